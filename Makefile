@@ -1,0 +1,37 @@
+# SPDX-FileCopyrightText: 2026 Tavrel
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Entry points: `make run` builds and opens Lexorant with its local translation service,
+# `make test` runs the whole test suite. Both install what is missing first.
+
+BUILD ?= build
+BUILD_TYPE ?= Debug
+PORT ?= 2738
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all deps configure build test run service format format-check clean
+
+all: build
+
+deps:
+	@tools/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+run: build
+	@tools/run.sh $(BUILD) $(PORT)
+
+format:
+	@tools/format.sh --fix
+
+format-check:
+	@tools/format.sh
+
+clean:
+	rm -rf $(BUILD)

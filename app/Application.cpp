@@ -1,0 +1,54 @@
+// SPDX-FileCopyrightText: 2026 Tavrel
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/Application.h"
+
+#include "app/AppError.h"
+
+#include <QMessageBox>
+
+namespace {
+std::function<void(const QString &)> &errorBoxHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+} // namespace
+
+QString ErrorBoxText(const QString &message)
+{
+    if (message.isEmpty() || message.back().unicode() <= 0x2E)
+        return message;
+    return message + QLatin1Char('.');
+}
+
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const AppError &error) {
+        showError(error.message());
+    } catch (const std::exception &error) {
+        showError(QString::fromLocal8Bit(error.what()));
+    }
+    return false;
+}
+
+void Application::showError(const QString &message)
+{
+    const QString text = ErrorBoxText(message);
+    if (errorBoxHook()) {
+        errorBoxHook()(text);
+        return;
+    }
+    QMessageBox::critical(activeWindow(), applicationDisplayName(), text, QMessageBox::Ok);
+}
+
+void Application::setErrorBoxHook(std::function<void(const QString &)> hook)
+{
+    errorBoxHook() = std::move(hook);
+}
