@@ -216,7 +216,8 @@ public:
         QStringList result;
         for (auto s = m_sections.cbegin(); s != m_sections.cend(); ++s) {
             for (auto k = s->cbegin(); k != s->cend(); ++k)
-                result << QStringLiteral("[%1] %2 is not a text of the table").arg(s.key(), k.key());
+                result
+                    << QStringLiteral("[%1] %2 is not a text of the table").arg(s.key(), k.key());
         }
         result.sort();
         return result;
@@ -334,7 +335,8 @@ Block buildBlock(int k, SourceTable &table, QStringList &errors)
         QString name = table.take(section, QStringLiteral("name.%1").arg(n));
         if (n == k) {
             if (!name.isEmpty())
-                report(QStringLiteral("name.%1").arg(n), QStringLiteral("overrides the native name"));
+                report(QStringLiteral("name.%1").arg(n),
+                       QStringLiteral("overrides the native name"));
             name = native;
         } else if (name.isEmpty()) {
             name = cldr.language(language.subject);
@@ -462,7 +464,8 @@ int main(int argc, char *argv[])
     }
     errors << table.leftovers();
     if (!errors.isEmpty()) {
-        std::fprintf(stderr, "%s\nNothing was written.\n", qPrintable(errors.join(QLatin1Char('\n'))));
+        std::fprintf(stderr, "%s\nNothing was written.\n",
+                     qPrintable(errors.join(QLatin1Char('\n'))));
         return 1;
     }
 
