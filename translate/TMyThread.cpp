@@ -1,0 +1,98 @@
+// SPDX-FileCopyrightText: 2026 Tavrel
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "translate/TMyThread.h"
+
+#include "translate/ServiceClient.h"
+
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QWaitCondition>
+
+#include <utility>
+
+namespace {
+
+// Jobs whose body has not ended. Never destroyed: a job abandoned at exit may still end after
+// the program's static objects are gone.
+struct JobCount
+{
+    QMutex mutex;
+    QWaitCondition ended;
+    int running = 0;
+};
+
+JobCount &Jobs()
+{
+    static auto *jobs = new JobCount;
+    return *jobs;
+}
+
+} // namespace
+
+TMyThread::TMyThread(JobInput input)
+    : QThread(nullptr)
+    , m_input(std::move(input))
+{
+    qRegisterMetaType<JobResult>();
+    {
+        JobCount &jobs = Jobs();
+        const QMutexLocker lock(&jobs.mutex);
+        ++jobs.running;
+    }
+    // QThread's own finished(), emitted after the body: the object goes once the thread is done.
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+}
+
+TMyThread::~TMyThread()
+{
+    // A job deleted without ever running still counts until here.
+    bodyEnded();
+}
+
+void TMyThread::run()
+{
+    JobResult result;
+    try {
+        result = RunTranslationJob(m_input, RequestTranslation,
+                                   [this](int done, int total) { emit progress(done, total); });
+    } catch (...) {
+        result.complete = false;
+        result.failure = QStringLiteral("an unexpected error stopped the translation");
+    }
+    if (!RequestsCancelled()) {
+        emit finished(result);
+    }
+    bodyEnded();
+}
+
+void TMyThread::bodyEnded()
+{
+    JobCount &jobs = Jobs();
+    const QMutexLocker lock(&jobs.mutex);
+    if (m_counted) {
+        m_counted = false;
+        --jobs.running;
+        jobs.ended.wakeAll();
+    }
+}
+
+void TMyThread::abandonAll(int waitMs)
+{
+    SetRequestsCancelled(true);
+    JobCount &jobs = Jobs();
+    QDeadlineTimer deadline(waitMs);
+    const QMutexLocker lock(&jobs.mutex);
+    while (jobs.running > 0) {
+        if (!jobs.ended.wait(&jobs.mutex, deadline)) {
+            break;
+        }
+    }
+}
+
+int TMyThread::runningCount()
+{
+    JobCount &jobs = Jobs();
+    const QMutexLocker lock(&jobs.mutex);
+    return jobs.running;
+}
