@@ -1,0 +1,51 @@
+// SPDX-FileCopyrightText: 2026 Tavrel
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "languages/LanguagePicker.h"
+
+#include "languages/LanguageItemDelegate.h"
+#include "languages/StringTable.h"
+
+#include <QAbstractItemView>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+LanguagePicker::LanguagePicker(const ImageList *images, QWidget *parent)
+    : QComboBox(parent)
+    , m_delegate(new LanguageItemDelegate(images, this))
+{
+    setItemDelegate(m_delegate);
+    setMaxVisibleItems(16);
+    for (int i = 0; i < LanguageCount; ++i)
+        addItem(QString());
+    setCurrentIndex(-1);
+}
+
+void LanguagePicker::setUiLanguage(int k)
+{
+    for (int i = 0; i < LanguageCount; ++i)
+        setItemText(i, LoadText(1000 * k + i + 1));
+    update();
+    if (view())
+        view()->viewport()->update();
+}
+
+void LanguagePicker::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (currentIndex() < 0)
+        return;
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    // The item sits vertically centred in the field, at its own height.
+    const QRect item(field.left(),
+                     field.top() + (field.height() - LanguageItemDelegate::ItemHeight) / 2,
+                     field.width(), LanguageItemDelegate::ItemHeight);
+    painter.setClipRect(field);
+    m_delegate->paintItem(&painter, item, currentIndex(), currentText(),
+                          LanguageItemDelegate::Look::OnButton, option.palette, font());
+}
