@@ -27,6 +27,10 @@ test: build
 run: build
 	@tools/run.sh $(BUILD) $(PORT)
 
+# The local translation service in the foreground on 127.0.0.1:$(PORT); Ctrl+C stops it.
+service: deps
+	@exec /usr/bin/python3 service/server.py --port $(PORT)
+
 format:
 	@tools/format.sh --fix
 
