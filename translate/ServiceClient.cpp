@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "translate/ServiceClient.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStringView>
 #include <QUrl>
 
@@ -29,7 +27,7 @@ namespace {
 
 struct ClientSettings
 {
-    QMutex mutex;
+    std::mutex mutex;
     QString endpoint = QStringLiteral(LEXORANT_ENDPOINT);
     RequestLimits limits;
 };
@@ -182,6 +180,8 @@ struct Transfer
     QByteArray body;
     qint64 maxBytes = 0;
     bool tooLarge = false;
+    // The request went on to another address the service sent it to.
+    bool redirected = false;
 };
 
 size_t WriteBody(char *data, size_t size, size_t count, void *user)
@@ -247,6 +247,11 @@ QString HostAndPort(const QString &address)
         }
         break;
     case CURLE_UNSUPPORTED_PROTOCOL:
+        if (transfer.redirected) {
+            throw TranslationError(QStringLiteral(
+                "the translation service redirected the request to an address that is not "
+                "http or https"));
+        }
         throw TranslationError(
             QStringLiteral("the translation service address must begin with http:// or https://"));
     case CURLE_URL_MALFORMAT:
@@ -368,7 +373,11 @@ std::pair<QByteArray, QByteArray> HttpGet(const QString &address)
     if (result != CURLE_OK) {
         char *lastUrl = nullptr;
         curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &lastUrl);
-        ThrowForCurl(result, errorBuffer, lastUrl ? QString::fromUtf8(lastUrl) : address, transfer);
+        const QString lastAddress = lastUrl ? QString::fromUtf8(lastUrl) : address;
+        long redirects = 0;
+        curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
+        transfer.redirected = redirects > 0;
+        ThrowForCurl(result, errorBuffer, lastAddress, transfer);
     }
     char *contentType = nullptr;
     curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &contentType);
@@ -530,28 +539,28 @@ void SetTranslationEndpoint(const QString &endpoint)
         cleaned.chop(1);
     }
     ClientSettings &settings = Settings();
-    const QMutexLocker lock(&settings.mutex);
+    const std::lock_guard lock(settings.mutex);
     settings.endpoint = cleaned.isEmpty() ? DefaultEndpoint() : cleaned;
 }
 
 QString TranslationEndpoint()
 {
     ClientSettings &settings = Settings();
-    const QMutexLocker lock(&settings.mutex);
+    const std::lock_guard lock(settings.mutex);
     return settings.endpoint;
 }
 
 void SetRequestLimits(const RequestLimits &limits)
 {
     ClientSettings &settings = Settings();
-    const QMutexLocker lock(&settings.mutex);
+    const std::lock_guard lock(settings.mutex);
     settings.limits = limits;
 }
 
 RequestLimits CurrentRequestLimits()
 {
     ClientSettings &settings = Settings();
-    const QMutexLocker lock(&settings.mutex);
+    const std::lock_guard lock(settings.mutex);
     return settings.limits;
 }
 

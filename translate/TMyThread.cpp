@@ -4,11 +4,9 @@
 
 #include "translate/ServiceClient.h"
 
-#include <QDeadlineTimer>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QWaitCondition>
-
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -17,8 +15,8 @@ namespace {
 // the program's static objects are gone.
 struct JobCount
 {
-    QMutex mutex;
-    QWaitCondition ended;
+    std::mutex mutex;
+    std::condition_variable ended;
     int running = 0;
 };
 
@@ -37,7 +35,7 @@ TMyThread::TMyThread(JobInput input)
     qRegisterMetaType<JobResult>();
     {
         JobCount &jobs = Jobs();
-        const QMutexLocker lock(&jobs.mutex);
+        const std::lock_guard lock(jobs.mutex);
         ++jobs.running;
     }
     // QThread's own finished(), emitted after the body: the object goes once the thread is done.
@@ -69,11 +67,11 @@ void TMyThread::run()
 void TMyThread::bodyEnded()
 {
     JobCount &jobs = Jobs();
-    const QMutexLocker lock(&jobs.mutex);
+    const std::lock_guard lock(jobs.mutex);
     if (m_counted) {
         m_counted = false;
         --jobs.running;
-        jobs.ended.wakeAll();
+        jobs.ended.notify_all();
     }
 }
 
@@ -81,18 +79,14 @@ void TMyThread::abandonAll(int waitMs)
 {
     SetRequestsCancelled(true);
     JobCount &jobs = Jobs();
-    QDeadlineTimer deadline(waitMs);
-    const QMutexLocker lock(&jobs.mutex);
-    while (jobs.running > 0) {
-        if (!jobs.ended.wait(&jobs.mutex, deadline)) {
-            break;
-        }
-    }
+    std::unique_lock lock(jobs.mutex);
+    jobs.ended.wait_for(lock, std::chrono::milliseconds(waitMs),
+                        [&jobs] { return jobs.running == 0; });
 }
 
 int TMyThread::runningCount()
 {
     JobCount &jobs = Jobs();
-    const QMutexLocker lock(&jobs.mutex);
+    const std::lock_guard lock(jobs.mutex);
     return jobs.running;
 }

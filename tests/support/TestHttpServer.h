@@ -12,13 +12,9 @@
 //   SetTranslationEndpoint(server.endpoint());
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QList>
 #include <QMetaType>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QString>
-#include <QWaitCondition>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -28,8 +24,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -167,34 +166,29 @@ public:
     // Replies used in order, one per request.
     void enqueue(const TestReply &reply)
     {
-        const QMutexLocker lock(&m_mutex);
+        const std::lock_guard lock(m_mutex);
         m_script.push_back(reply);
     }
 
     // Answers requests once the scripted list is used up.
     void setHandler(Handler handler)
     {
-        const QMutexLocker lock(&m_mutex);
+        const std::lock_guard lock(m_mutex);
         m_handler = std::move(handler);
     }
 
     QList<TestRequest> requests() const
     {
-        const QMutexLocker lock(&m_mutex);
+        const std::lock_guard lock(m_mutex);
         return m_requests;
     }
 
     // Waits until at least count requests have come in; false on timeout.
     bool waitForRequests(int count, int timeoutMs)
     {
-        QDeadlineTimer deadline(timeoutMs);
-        const QMutexLocker lock(&m_mutex);
-        while (m_requests.size() < count) {
-            if (!m_arrived.wait(&m_mutex, deadline)) {
-                return m_requests.size() >= count;
-            }
-        }
-        return true;
+        std::unique_lock lock(m_mutex);
+        return m_arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                  [&] { return m_requests.size() >= count; });
     }
 
     // Ends stalls and delays, closes every connection and joins every thread.
@@ -210,7 +204,7 @@ public:
         }
         std::vector<std::thread> connections;
         {
-            const QMutexLocker lock(&m_mutex);
+            const std::lock_guard lock(m_mutex);
             connections.swap(m_connections);
         }
         for (std::thread &connection : connections) {
@@ -240,7 +234,7 @@ private:
             if (client < 0) {
                 continue;
             }
-            const QMutexLocker lock(&m_mutex);
+            const std::lock_guard lock(m_mutex);
             m_connections.emplace_back([this, client] {
                 serve(client);
                 ::close(client);
@@ -271,9 +265,9 @@ private:
 
         TestReply reply;
         {
-            const QMutexLocker lock(&m_mutex);
+            const std::lock_guard lock(m_mutex);
             m_requests.append(request);
-            m_arrived.wakeAll();
+            m_arrived.notify_all();
             if (!m_script.empty()) {
                 reply = m_script.front();
                 m_script.pop_front();
@@ -346,8 +340,8 @@ private:
         return true;
     }
 
-    mutable QMutex m_mutex;
-    QWaitCondition m_arrived;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_arrived;
     std::deque<TestReply> m_script;
     Handler m_handler;
     QList<TestRequest> m_requests;

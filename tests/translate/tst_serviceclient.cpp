@@ -442,7 +442,9 @@ void TestServiceClient::failures_data()
     QTest::newRow("huge reply without length")
         << hugeNoLength << "error: the translation service sent a reply larger than 1 MB";
     QTest::newRow("redirect to a file")
-        << toFile << "error: the translation service address must begin with http:// or https://";
+        << toFile
+        << "error: the translation service redirected the request to an address that is not "
+           "http or https";
     QTest::newRow("redirect loop")
         << loop << "error: the translation service redirected the request too many times";
 }
