@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -63,6 +64,18 @@ int writeMany(const QString &prefix, int count)
     return 0;
 }
 
+// Child mode: start-up as the program runs it, then a write as the close handler makes it; prints
+// what came out, one item a line.
+int startupReport()
+{
+    const ProgramSettings settings = ReadStartupSettings(0x0419); // Russian
+    std::printf("%d\n%d\n%d\n%d\n%s\n%d\n%s\n", settings.StoreOpen, settings.UiLang,
+                settings.FromLang, settings.ToLang, qUtf8Printable(settings.Hotkey),
+                SettingsWritable(),
+                qUtf8Printable(errorOf([] { WriteSettingInteger(QStringLiteral("UiLang"), 1); })));
+    return 0;
+}
+
 } // namespace
 
 class TestSettings : public QObject
@@ -83,6 +96,7 @@ private slots:
     void killedWriterLeavesAWholeFile();
 
 private:
+    void readOnlyFolder();
     QProcess *startWriter(const QString &prefix, int count);
 
     std::unique_ptr<QTemporaryDir> m_config;
@@ -268,10 +282,8 @@ void TestSettings::storeThatCannotOpen()
     } else if (how == u"folder") {
         QVERIFY(QDir().mkpath(config + "/Tavrel/Lexorant.reg"));
     } else {
-        if (::geteuid() == 0) {
-            QSKIP("permissions do not bind root");
-        }
-        QVERIFY(QFile::setPermissions(config, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        readOnlyFolder();
+        return;
     }
 
     QVERIFY(!OpenSettings());
@@ -295,6 +307,49 @@ void TestSettings::storeThatCannotOpen()
     QCOMPARE(errorOf([] { ReadSettingInteger(QStringLiteral("ToLang")); }),
              QStringLiteral("Failed to get data for 'ToLang'"));
     QCOMPARE(ReadSettingString(QStringLiteral("Hotkey")), QString());
+}
+
+// A configuration folder the user may not write, holding a sound file. Permissions do not bind
+// root, so as root the check runs in a child with the rights of "nobody".
+void TestSettings::readOnlyFolder()
+{
+    const QString config = m_config->path() + "/config";
+    const QByteArray sound = Header + "[" + Key.toUtf8() +
+                             "]\n\"UiLang\"=dword:00000002\n\"FromLang\"=dword:00000003\n"
+                             "\"ToLang\"=dword:00000004\n\"Hotkey\"=\"Alt+F2\"\n\n";
+    writeAll(config + "/Tavrel/Lexorant.reg", sound);
+    const auto readAndExecute = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(m_config->path(), readAndExecute | QFileDevice::WriteOwner));
+    QVERIFY(QFile::setPermissions(config, readAndExecute));
+    QVERIFY(QFile::setPermissions(config + "/Tavrel", readAndExecute));
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    child.setProcessEnvironment(env);
+    QStringList arguments{QStringLiteral("--startup-report")};
+    QString program = QCoreApplication::applicationFilePath();
+    if (::geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty()) {
+            QSKIP("running as root without setpriv to drop the rights");
+        }
+        arguments =
+            QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", program} + arguments;
+        program = setpriv;
+    }
+    child.start(program, arguments);
+    QVERIFY(child.waitForFinished(10000));
+    QCOMPARE(child.exitCode(), 0);
+    const QStringList report = QString::fromUtf8(child.readAllStandardOutput()).split(u'\n');
+    QCOMPARE(report.mid(0, 7),
+             (QStringList{"0", "8", "8", "1", "Ctrl+O", "0", "Failed to set data for 'UiLang'"}));
+    QCOMPARE(readAll(config + "/Tavrel/Lexorant.reg"), sound);
+
+    QFile::setPermissions(config + "/Tavrel", readAndExecute | QFileDevice::WriteOwner);
+    QFile::setPermissions(config, readAndExecute | QFileDevice::WriteOwner);
 }
 
 void TestSettings::storeRoutines()
@@ -406,6 +461,10 @@ void TestSettings::killedWriterLeavesAWholeFile()
 
 int main(int argc, char *argv[])
 {
+    if (argc == 2 && std::strcmp(argv[1], "--startup-report") == 0) {
+        QCoreApplication app(argc, argv);
+        return startupReport();
+    }
     if (argc == 4 && std::strcmp(argv[1], "--write-many") == 0) {
         QCoreApplication app(argc, argv);
         try {
