@@ -38,6 +38,7 @@ private slots:
     void valueRoundTrip();
     void readsWhatRegeditWrites();
     void rewriteKeepsEverythingElse();
+    void damagedFilesNeverRewriteDifferently();
     void parseErrors_data();
     void parseErrors();
     void integerReads_data();
@@ -208,6 +209,54 @@ void TestSettingsFile::rewriteKeepsEverythingElse()
     QVERIFY(!refused.setValue(Key, "two\nlines", DwordValue(1)));
     QVERIFY(!refused.setValue("", "A", DwordValue(1)));
     QVERIFY(refused.sections().isEmpty());
+}
+
+// Whatever a damaged or hand-edited file parses to, writing it out and reading it back must give
+// the same values, and a second rewrite the same bytes.
+void TestSettingsFile::damagedFilesNeverRewriteDifferently()
+{
+    const QByteArray seed = "Windows Registry Editor Version 5.00\n\n[" + Key.toUtf8() +
+                            "]\n\"UiLang\"=dword:00000001\n\"Hotkey\"=\"C\\\\t\\\"x\\\"\"\n"
+                            "\"P\"=hex(2):25,00,41,00,\\\n  25,00,00,00\n@=\"\"\n; note\n"
+                            "[HKEY_CURRENT_USER\\Other]\n\"B\"=hex:01,02\n";
+    const char characters[] = "\"\\=[]:,;@()\n\r 0123abfxdwordhex\x00\xc3\xa9";
+    const QByteArray alphabet(characters, sizeof characters - 1);
+    QRandomGenerator random(20261215);
+    int parsed = 0;
+    for (int round = 0; round < 5000; ++round) {
+        QByteArray text = seed;
+        for (int edits = 1 + random.bounded(3); edits > 0; --edits) {
+            const int at = random.bounded(int(text.size()));
+            const char c = alphabet[random.bounded(int(alphabet.size()))];
+            switch (random.bounded(3)) {
+            case 0:
+                text[at] = c;
+                break;
+            case 1:
+                text.insert(at, c);
+                break;
+            default:
+                text.remove(at, 1);
+            }
+        }
+        const auto file = SettingsFile::parse(text);
+        if (!file) {
+            continue;
+        }
+        ++parsed;
+        const QByteArray once = file->serialise();
+        const auto again = SettingsFile::parse(once);
+        QVERIFY2(again, text.constData());
+        QCOMPARE(again->sections(), file->sections());
+        for (const QString &section : file->sections()) {
+            QCOMPARE(again->valueNames(section), file->valueNames(section));
+            for (const QString &name : file->valueNames(section)) {
+                QCOMPARE(again->value(section, name), file->value(section, name));
+            }
+        }
+        QCOMPARE(again->serialise(), once);
+    }
+    QVERIFY(parsed > 250);
 }
 
 void TestSettingsFile::parseErrors_data()
