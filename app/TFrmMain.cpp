@@ -3,11 +3,15 @@
 #include "app/TFrmMain.h"
 
 #include "app/Application.h"
+#include "app/LocaleRules.h"
 #include "app/MainLayout.h"
+#include "app/Settings.h"
+#include "app/TranslationRoad.h"
 #include "languages/InterfaceLanguage.h"
 #include "languages/LanguagePicker.h"
 #include "languages/LanguagesMenu.h"
 #include "languages/StringTable.h"
+#include "translate/TMyThread.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -29,6 +33,8 @@ namespace {
 constexpr int ToolButtonSize = 23;
 constexpr int MinimumFrameWidth = 625;
 constexpr int MinimumFrameHeight = 500;
+// How long closing waits for running translation jobs to stop.
+constexpr int AbandonWaitMs = 2000;
 const QString DesignFont = QStringLiteral("Tahoma");
 
 template <typename T>
@@ -76,6 +82,7 @@ void TFrmMain::FormCreate()
     createPanels();
     createToolStrips();
     createPanes();
+    m_road = new TranslationRoad(Memo1, Memo2, LangComboBox1, LangComboBox2, m_status, this);
     setFocusOrder();
     connectSignals();
     placeExchangeButton();
@@ -301,15 +308,15 @@ void TFrmMain::keepMinimumFrameSize()
 
 int TFrmMain::uiLang() const
 {
-    return m_uiLang;
+    return Settings().UiLang;
 }
 
 void TFrmMain::FormShow()
 {
     Memo1->moveCursor(QTextCursor::Start);
     Memo2->moveCursor(QTextCursor::Start);
-    LangComboBox1->setCurrentIndex(0);
-    LangComboBox2->setCurrentIndex(0);
+    LangComboBox1->setCurrentIndex(Settings().FromLang - 1);
+    LangComboBox2->setCurrentIndex(Settings().ToLang - 1);
     setReadingOrder(Memo1, LangComboBox1->currentIndex() + 1);
     setReadingOrder(Memo2, LangComboBox2->currentIndex() + 1);
     // Both interface-language menus show the language in force from the start.
@@ -336,11 +343,19 @@ void TFrmMain::FormResize()
 
 void TFrmMain::FormClose()
 {
-    // The languages are written to the settings store once it exists.
+    // Without a settings store (it could not be opened at start-up) the run keeps no values.
+    if (!Settings().StoreOpen)
+        return;
+    WriteSettingInteger(QStringLiteral("UiLang"), uiLang());
+    WriteSettingInteger(QStringLiteral("FromLang"), LangComboBox1->currentIndex() + 1);
+    WriteSettingInteger(QStringLiteral("ToLang"), LangComboBox2->currentIndex() + 1);
 }
 
 void TFrmMain::FormDestroy()
 {
+    // Jobs still running deliver nothing once the road is gone.
+    delete m_road;
+    m_road = nullptr;
     // Jobs still running are abandoned: none of them reaches the window after this.
     EncodingNames.clear();
 }
@@ -373,6 +388,8 @@ void TFrmMain::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    // Jobs still running are abandoned, so that the program ends at once and cleanly.
+    TMyThread::abandonAll(AbandonWaitMs);
     emit closed();
 }
 
@@ -385,7 +402,7 @@ bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmMain::TransBtnClick()
 {
-    // Starts a translation job once the job engine exists.
+    m_road->start(uiLang());
 }
 
 void TFrmMain::N101Click()
@@ -494,7 +511,7 @@ void TFrmMain::LangMenuClick(int source, int target)
 
 void TFrmMain::UiChangeProc(int tag)
 {
-    m_uiLang = tag;
+    Settings().UiLang = tag;
     m_uiItems->markCurrent(tag);
     m_languagesMenu->setUiLanguage(tag);
     LangComboBox1->setUiLanguage(tag);

@@ -184,7 +184,6 @@ private:
     LanguagesMenu *m_languagesMenu;
     TranslationRoad *m_road = nullptr;
     bool m_shownOnce = false;
-    int m_uiLang = 1;
 };
 
 // The main window while it exists.

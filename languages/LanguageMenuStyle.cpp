@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QStyleOptionMenuItem>
 
+#include <algorithm>
+
 namespace {
 bool isLanguageItem(const QStyleOptionMenuItem *item)
 {
@@ -21,6 +23,15 @@ LanguageMenuStyle::LanguageMenuStyle()
 int LanguageMenuStyle::itemWidth(const QFontMetrics &metrics, const QString &text)
 {
     return metrics.horizontalAdvance(text) + ExtraWidth;
+}
+
+int LanguageMenuStyle::originX(const QRect &item, const QStyleOption *option,
+                               const QWidget *widget) const
+{
+    // Menus paint a border of at least one pixel around their items, in some styles over the
+    // items' edge.
+    const int border = std::max(1, proxy()->pixelMetric(PM_MenuPanelWidth, option, widget));
+    return std::max(item.left(), border);
 }
 
 int LanguageMenuStyle::arrowWidth(const QStyleOption *option, const QWidget *widget) const
@@ -50,7 +61,8 @@ void LanguageMenuStyle::drawControl(ControlElement element, const QStyleOption *
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
-    const QRect a = item->rect;
+    QRect a = item->rect;
+    a.setLeft(originX(a, option, widget));
     const bool selected =
         item->state.testFlag(State_Selected) && item->state.testFlag(State_Enabled);
     painter->save();
