@@ -8,7 +8,7 @@ BUILD_TYPE ?= Debug
 PORT ?= 2738
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build test run service format format-check clean
+.PHONY: all deps configure build test run service format format-check clean fuzz check-sanitizers
 
 all: build
 
@@ -30,6 +30,11 @@ run: build
 # The local translation service in the foreground on 127.0.0.1:$(PORT); Ctrl+C stops it.
 service: deps
 	@exec /usr/bin/python3 service/server.py --port $(PORT)
+
+# Each fuzz target for FUZZ_SECONDS (clang, libFuzzer, ASan + UBSan, in build-fuzz/).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@tools/fuzz.sh $(FUZZ_SECONDS)
 
 format:
 	@tools/format.sh --fix

@@ -143,6 +143,11 @@ QByteArray CharsetOf(const QByteArray &contentType)
 // Decodes bytes with the ICU converter of that name; false when ICU does not know the name.
 bool DecodeWithIcu(const QByteArray &bytes, const QByteArray &charset, QString &text)
 {
+    if (bytes.isEmpty()) {
+        // An empty QString shares one read-only buffer: ICU must not write its terminator there.
+        text.clear();
+        return true;
+    }
     UErrorCode status = U_ZERO_ERROR;
     UConverter *converter = ucnv_open(charset.constData(), &status);
     if (U_FAILURE(status)) {
@@ -157,7 +162,7 @@ bool DecodeWithIcu(const QByteArray &bytes, const QByteArray &charset, QString &
     }
     text.resize(length);
     status = U_ZERO_ERROR;
-    ucnv_toUChars(converter, reinterpret_cast<UChar *>(text.data()), length + 1, bytes.constData(),
+    ucnv_toUChars(converter, reinterpret_cast<UChar *>(text.data()), length, bytes.constData(),
                   int32_t(bytes.size()), &status);
     return U_SUCCESS(status) || status == U_STRING_NOT_TERMINATED_WARNING;
 }

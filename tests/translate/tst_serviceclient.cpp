@@ -329,6 +329,8 @@ void TestServiceClient::decodeReplyBody_data()
         << QByteArray("\xC3\xA9") << QByteArray("text/plain; charset=no-such-set") << e;
     QTest::newRow("malformed UTF-8") << QByteArray("a\xFF") << QByteArray("application/json")
                                      << QStringLiteral("a") + QChar(0xFFFD);
+    QTest::newRow("empty body with a charset")
+        << QByteArray() << QByteArray("text/html; charset=iso-8859-1") << QString();
 }
 
 void TestServiceClient::decodeReplyBody()
@@ -378,6 +380,11 @@ void TestServiceClient::replies_data()
     latin1.contentType = "application/json; charset=iso-8859-1";
     TestReply noLength = TestReply::translation(QStringLiteral("until close"));
     noLength.sendLength = false;
+    TestReply serverError =
+        TestReply::json("<html><body><h1>500 Internal Server Error</h1></body></html>", 500);
+    serverError.contentType = "text/html; charset=iso-8859-1";
+    TestReply emptyError = TestReply::json("", 500);
+    emptyError.contentType = "text/html; charset=iso-8859-1";
 
     QTest::newRow("string") << TestReply::translation(QStringLiteral("Bonjour")) << "Bonjour";
     QTest::newRow("number") << TestReply::json(R"({"responseData":{"translatedText":5}})") << "5";
@@ -402,6 +409,10 @@ void TestServiceClient::replies_data()
         << TestReply::json("<html>Not Found</html>", 404)
         << "error: the translation service sent a reply that is not JSON";
     QTest::newRow("charset of the reply") << latin1 << QString::fromUtf8("café");
+    QTest::newRow("server error page")
+        << serverError << "error: the translation service sent a reply that is not JSON";
+    QTest::newRow("empty server error with a charset")
+        << emptyError << "error: the translation service sent a reply that is not JSON";
     QTest::newRow("body ends with the connection") << noLength << "until close";
 }
 
