@@ -1,0 +1,105 @@
+# SPDX-FileCopyrightText: 2026 Tavrel
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The service's text handling, without the engine."""
+
+import json
+import unittest
+
+import lexorant_client
+import textcodec
+
+# Lines as Lexorant sends them, with every character the round trip must keep. (A literal
+# "&quot;" or "#39;" cannot come back: Lexorant's own clean-up turns them into quotes.)
+AWKWARD_LINES = [
+    'Tom & Jerry <b>bold</b> 5 > 3 < 4',
+    '"double" \'single\' it\'s 100% 1+1 #7 @home a*b ~x \\ / [x] {y} ^z $w',
+    '',
+    '&amp; &lt; &#35; &',
+    '   indented\ttab',
+    'ünïcödé ✓ 😀 <br',
+]
+
+
+class SplitLines(unittest.TestCase):
+    def test_table(self):
+        table = [
+            ('no marker', 'Hello world', ['Hello world']),
+            ('client chunk', 'a<br>\r\nb<br>\r\n', ['a', 'b', '']),
+            ('blank lines', 'a<br>\r\n<br>\r\n<br>\r\nb<br>\r\n', ['a', '', '', 'b', '']),
+            ('bare LF after marker', 'a<br>\nb', ['a', 'b']),
+            ('only one break belongs to the marker', 'a<br>\r\n\r\nb', ['a', '\r\nb']),
+            ('marker without break', 'a<br>b', ['a', 'b']),
+            ('empty', '', ['']),
+        ]
+        for name, text, lines in table:
+            with self.subTest(name):
+                self.assertEqual(textcodec.split_lines(text), lines)
+
+
+class EngineText(unittest.TestCase):
+    def test_symbols_go_in_as_references_and_lines_as_tags(self):
+        html = textcodec.engine_html(['a & b <c> "d" 5% 1+1 #2 @e f*g', "it's"])
+        self.assertEqual(html, 'a &amp; b &lt;c&gt; &quot;d&quot; 5&#37; 1&#43;1 &#35;2 '
+                               '&#64;e f&#42;g<br>it\'s')
+
+    def test_engine_lines_undo_the_references(self):
+        lines = ['a & b <c> "d" 5% 1+1 #2 @e f*g', '&amp; already', '', 'x']
+        self.assertEqual(textcodec.engine_lines(textcodec.engine_html(lines)), lines)
+
+    def test_decode_references(self):
+        table = [
+            ('named', '&amp;&lt;&gt;&quot;&apos;', '&<>"\''),
+            ('numeric', '&#35;&#x41;&#X42;', '#AB'),
+            ('one pass', '&amp;lt;', '&lt;'),
+            ('unknown kept', '&nbsp; & &#; &#xZZ;', '&nbsp; & &#; &#xZZ;'),
+            ('invalid code points kept', '&#0;&#55296;&#1114112;', '&#0;&#55296;&#1114112;'),
+        ]
+        for name, text, expected in table:
+            with self.subTest(name):
+                self.assertEqual(textcodec.decode_references(text), expected)
+
+    def test_strip_engine_marks(self):
+        table = [
+            ('unknown word', '*xyzzy el gato', 'xyzzy el gato'),
+            ('not generated', '#Dobro #jutro', 'Dobro jutro'),
+            ('no bilingual entry', '@the macka', 'the macka'),
+            ('post-generation leftover', "ići'~sa", "ići'sa"),
+            ('escaped characters kept', r'\*a \#b \@c \\', r'\*a \#b \@c \\'),
+            ('escaped backslash then mark', '\\\\*b', '\\\\b'),
+            ('formatting kept', '[ &#35;]tag [<b *x>] [[t:b:1]]*y', '[ &#35;]tag [<b *x>] [[t:b:1]]y'),
+            ('leftover tags', r'\<guio\>me a\<sent\>', 'me a'),
+            ('tag in formatting kept', r'[\<b\>]', r'[\<b\>]'),
+            ('plain text', 'Hola mundo.[][<br>]', 'Hola mundo.[][<br>]'),
+        ]
+        for name, stream, expected in table:
+            with self.subTest(name):
+                self.assertEqual(textcodec.strip_engine_marks(stream), expected)
+
+
+class Reply(unittest.TestCase):
+    def test_reply_text_escapes_for_the_client(self):
+        self.assertEqual(textcodec.reply_text(['a & <b> "q" it\'s', '', 'c']),
+                         'a &amp; &lt;b&gt; "q" it&#39;s<br><br>c')
+
+    def test_client_reads_back_every_character(self):
+        # The client decodes entities in the whole body before it reads the JSON, then turns
+        # "<br>" into CR LF.
+        body = textcodec.success_body(textcodec.reply_text(AWKWARD_LINES))
+        self.assertEqual(lexorant_client.read_reply(body), '\r\n'.join(AWKWARD_LINES))
+
+    def test_body_is_json_before_decoding_too(self):
+        body = textcodec.success_body(textcodec.reply_text(AWKWARD_LINES))
+        document = json.loads(body)
+        self.assertIsNone(document['responseDetails'])
+        self.assertEqual(document['responseStatus'], 200)
+        self.assertNotIn('&quot;', body.decode('utf-8'))
+
+    def test_error_shape(self):
+        document = json.loads(textcodec.error_body(400, 'no installed pair or chain from en to ja'))
+        self.assertEqual(document, {'responseData': None,
+                                    'responseDetails': 'no installed pair or chain from en to ja',
+                                    'responseStatus': 400})
+
+
+if __name__ == '__main__':
+    unittest.main()
