@@ -1,0 +1,535 @@
+// SPDX-FileCopyrightText: 2026 Tavrel
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/AppError.h"
+#include "app/Application.h"
+#include "panes/DialogSeam.h"
+#include "panes/PaneFontDialog.h"
+#include "panes/PanePrintDialog.h"
+#include "panes/PaneTools.h"
+#include "panes/TextFileDialog.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <deque>
+
+namespace {
+
+const QString TextFilter = QStringLiteral("Text File(*.txt)|*.txt|All File(*.*)|*.*");
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Answers dialogs in order from a queue; each answer sees the dialog it answers.
+class Answers
+{
+public:
+    Answers()
+    {
+        DialogSeam::setAnswer([this](QDialog &dialog) {
+            if (m_queue.empty()) {
+                qWarning("unexpected dialog %s", dialog.metaObject()->className());
+                return int(QDialog::Rejected);
+            }
+            auto answer = std::move(m_queue.front());
+            m_queue.pop_front();
+            ++m_asked;
+            return answer(dialog);
+        });
+    }
+    ~Answers() { DialogSeam::setAnswer(nullptr); }
+
+    void add(DialogSeam::Answer answer) { m_queue.push_back(std::move(answer)); }
+    // A file dialog answer: pick encoding entry (unless -2) and file name (unless empty).
+    void file(int result, int encoding = -2, const QString &name = QString())
+    {
+        add([=](QDialog &dialog) {
+            auto &files = static_cast<TextFileDialog &>(dialog);
+            if (encoding != -2)
+                files.findChild<QComboBox *>(QStringLiteral("EncodingBox"))
+                    ->setCurrentIndex(encoding);
+            if (!name.isEmpty())
+                files.selectFile(name);
+            return result;
+        });
+    }
+    void button(QMessageBox::StandardButton button)
+    {
+        add([=](QDialog &dialog) {
+            m_questions << static_cast<QMessageBox &>(dialog).text();
+            return int(button);
+        });
+    }
+    int asked() const { return m_asked; }
+    bool done() const { return m_queue.empty(); }
+    QStringList m_questions;
+
+private:
+    std::deque<DialogSeam::Answer> m_queue;
+    int m_asked = 0;
+};
+
+QStringList encodingLabels()
+{
+    QStringList labels;
+    for (int i = 0; i < 18; ++i)
+        labels << QStringLiteral("encoding %1").arg(i);
+    return labels;
+}
+
+// The non-empty lines pdftotext reads from a PDF, trimmed.
+QStringList pdfLines(const QString &pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    process.waitForFinished();
+    QStringList lines;
+    const QStringList pages =
+        QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
+    for (const QString &page : pages) {
+        for (const QString &line : page.split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty())
+                lines << line.trimmed();
+        }
+    }
+    return lines;
+}
+
+int pdfPages(const QString &pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {pdf});
+    process.waitForFinished();
+    const QString info = QString::fromUtf8(process.readAllStandardOutput());
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+QStringList trimmed(QStringList rows)
+{
+    QStringList out;
+    for (const QString &row : rows) {
+        if (!row.trimmed().isEmpty())
+            out << row.trimmed();
+    }
+    return out;
+}
+
+} // namespace
+
+class TestPaneTools : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void clearThenUndoLeavesPaneEmpty();
+    void clipboardTools();
+    void fontDialogKeepsItsOwnFont();
+
+    void nameFilters_data();
+    void nameFilters();
+    void encodingRememberedAfterCancel();
+    void saveDialogSharedByBothPanes();
+    void openReadsIntoPane();
+    void paneTextJoinsLinesWithCrLf();
+
+    void printedPdfShowsThePaneRows();
+    void printLaysRowsDownPages();
+    void printFailureReachesErrorBox();
+
+private:
+    std::unique_ptr<QWidget> m_window;
+    QPlainTextEdit *m_memo1 = nullptr;
+    QPlainTextEdit *m_memo2 = nullptr;
+    QStringList m_errors;
+};
+
+void TestPaneTools::init()
+{
+    m_window = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(m_window.get());
+    m_memo1 = new QPlainTextEdit(m_window.get());
+    m_memo2 = new QPlainTextEdit(m_window.get());
+    layout->addWidget(m_memo1);
+    layout->addWidget(m_memo2);
+    m_window->resize(400, 400);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_errors.clear();
+    Application::setErrorBoxHook([this](const QString &text) { m_errors << text; });
+}
+
+void TestPaneTools::cleanup()
+{
+    Application::setErrorBoxHook(nullptr);
+    DialogSeam::setAnswer(nullptr);
+    m_window.reset();
+}
+
+void TestPaneTools::clearThenUndoLeavesPaneEmpty()
+{
+    m_memo1->setFocus();
+    QTest::keyClicks(m_memo1, QStringLiteral("typed text"));
+    PaneTools::Clear(m_memo1);
+    QCOMPARE(m_memo1->textCursor().position(), 0);
+    PaneTools::Undo(m_memo1);
+    QCOMPARE(m_memo1->toPlainText(), QString());
+    QVERIFY(!m_memo1->document()->isUndoAvailable());
+
+    // An edit after the clear is undone on its own.
+    QTest::keyClicks(m_memo1, QStringLiteral("x"));
+    PaneTools::Undo(m_memo1);
+    QCOMPARE(m_memo1->toPlainText(), QString());
+}
+
+void TestPaneTools::clipboardTools()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("before"));
+    m_memo1->setPlainText(QStringLiteral("hello world"));
+
+    // Nothing selected: cut and copy leave the clipboard and the pane alone.
+    PaneTools::Copy(m_memo1);
+    PaneTools::Cut(m_memo1);
+    QCOMPARE(clipboard->text(), QStringLiteral("before"));
+    QCOMPARE(m_memo1->toPlainText(), QStringLiteral("hello world"));
+
+    QTextCursor cursor = m_memo1->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(6, QTextCursor::KeepAnchor);
+    m_memo1->setTextCursor(cursor);
+    PaneTools::Cut(m_memo1);
+    QCOMPARE(clipboard->text(), QStringLiteral("hello "));
+    QCOMPARE(m_memo1->toPlainText(), QStringLiteral("world"));
+
+    // Paste goes in at the caret of the pane it is given, replacing its selection.
+    m_memo2->setPlainText(QStringLiteral("AB"));
+    cursor = m_memo2->textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(2, QTextCursor::KeepAnchor);
+    m_memo2->setTextCursor(cursor);
+    PaneTools::Paste(m_memo2);
+    QCOMPARE(m_memo2->toPlainText(), QStringLiteral("Ahello "));
+    PaneTools::Undo(m_memo2);
+    QCOMPARE(m_memo2->toPlainText(), QStringLiteral("AB"));
+
+    // No text on the clipboard: paste changes nothing.
+    clipboard->clear();
+    PaneTools::Paste(m_memo2);
+    QCOMPARE(m_memo2->toPlainText(), QStringLiteral("AB"));
+}
+
+void TestPaneTools::fontDialogKeepsItsOwnFont()
+{
+    PaneFontDialog dialog;
+    QCOMPARE(dialog.Font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(dialog.Font().pointSize(), 8);
+    QCOMPARE(dialog.Color(), QApplication::palette().color(QPalette::WindowText));
+    const QFont paneFont = m_memo1->font();
+
+    QFont chosen(QStringLiteral("DejaVu Serif"), 14);
+    chosen.setStrikeOut(true);
+    chosen.setUnderline(true);
+    Answers answers;
+    QList<QFont> shown;
+    // Cancel: the pane keeps its font, and the dialog its own.
+    answers.add([&](QDialog &d) {
+        auto &fonts = static_cast<PaneFontDialog &>(d);
+        shown << fonts.currentFont();
+        fonts.setCurrentFont(chosen);
+        return int(QDialog::Rejected);
+    });
+    // OK from Memo1: the pane gets the font and colour.
+    answers.add([&](QDialog &d) {
+        auto &fonts = static_cast<PaneFontDialog &>(d);
+        shown << fonts.currentFont();
+        fonts.setCurrentFont(chosen);
+        auto *colors = fonts.findChild<QComboBox *>(QStringLiteral("ColorBox"));
+        colors->setCurrentIndex(colors->findText(QStringLiteral("Red")));
+        return int(QDialog::Accepted);
+    });
+    // Opened from Memo2 it starts with the font chosen for Memo1.
+    answers.add([&](QDialog &d) {
+        auto &fonts = static_cast<PaneFontDialog &>(d);
+        shown << fonts.currentFont();
+        return int(QDialog::Rejected);
+    });
+    PaneTools::ChooseFont(m_memo1, &dialog);
+    QCOMPARE(m_memo1->font(), paneFont);
+    QCOMPARE(dialog.Font().family(), QStringLiteral("Tahoma"));
+    PaneTools::ChooseFont(m_memo1, &dialog);
+    PaneTools::ChooseFont(m_memo2, &dialog);
+    QVERIFY(answers.done());
+
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown[0].pointSize(), 8);
+    QCOMPARE(shown[1].pointSize(), 8);
+    QCOMPARE(m_memo1->font().family(), chosen.family());
+    QCOMPARE(m_memo1->font().pointSize(), 14);
+    QVERIFY(m_memo1->font().strikeOut());
+    QVERIFY(m_memo1->font().underline());
+    QCOMPARE(m_memo1->palette().color(QPalette::Text), QColor(Qt::red));
+    QCOMPARE(shown[2].family(), chosen.family());
+    QCOMPARE(shown[2].pointSize(), 14);
+    QCOMPARE(m_memo2->font(), paneFont);
+}
+
+void TestPaneTools::nameFilters_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("the panes' filter") << TextFilter
+                                       << QStringList{QStringLiteral("Text File(*.txt) (*.txt)"),
+                                                      QStringLiteral("All File(*.*) (*)")};
+    QTest::newRow("several patterns") << QStringLiteral("Texts|*.txt;*.log")
+                                      << QStringList{QStringLiteral("Texts (*.txt *.log)")};
+    QTest::newRow("label without pattern is dropped") << QStringLiteral("Lone") << QStringList{};
+    QTest::newRow("empty") << QString() << QStringList{};
+}
+
+void TestPaneTools::nameFilters()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, names);
+    QCOMPARE(TextFileDialog::NameFiltersFromFilter(filter), names);
+}
+
+void TestPaneTools::encodingRememberedAfterCancel()
+{
+    QTemporaryDir dir;
+    TextFileDialog open(QFileDialog::AcceptOpen);
+    open.setEncodings(encodingLabels());
+    open.setFilter(TextFilter);
+    QCOMPARE(open.EncodingIndex(), -1);
+    m_memo1->setPlainText(QStringLiteral("kept"));
+
+    Answers answers;
+    int shownIndex = -2;
+    QStringList shownLabels;
+    answers.file(QDialog::Rejected, 9);
+    answers.add([&](QDialog &d) {
+        auto *box = d.findChild<QComboBox *>(QStringLiteral("EncodingBox"));
+        shownIndex = box->currentIndex();
+        for (int i = 0; i < box->count(); ++i)
+            shownLabels << box->itemText(i);
+        return int(QDialog::Rejected);
+    });
+    PaneTools::Open(m_memo1, &open);
+    QCOMPARE(open.EncodingIndex(), 9);
+    PaneTools::Open(m_memo1, &open);
+    QCOMPARE(shownIndex, 9);
+    QCOMPARE(shownLabels, encodingLabels());
+    QCOMPARE(m_memo1->toPlainText(), QStringLiteral("kept"));
+    // The file-type list shows the two types of the filter, the first one selected.
+    QCOMPARE(open.nameFilters().size(), 2);
+    QCOMPARE(open.selectedNameFilter(), QStringLiteral("Text File(*.txt)"));
+}
+
+void TestPaneTools::saveDialogSharedByBothPanes()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.txt"));
+    TextFileDialog save(QFileDialog::AcceptSave);
+    save.setEncodings(encodingLabels());
+    save.setFilter(TextFilter);
+    m_memo1->setPlainText(QStringLiteral("upper\r\npane"));
+    m_memo2->setPlainText(QStringLiteral("lower"));
+
+    Answers answers;
+    QString offeredName;
+    int offeredIndex = -2;
+    answers.file(QDialog::Accepted, 0, path); // Memo1 as UTF-16
+    answers.add([&](QDialog &d) {             // Memo2: the same file and encoding offered
+        auto &files = static_cast<TextFileDialog &>(d);
+        offeredName = files.selectedFiles().value(0);
+        offeredIndex = files.findChild<QComboBox *>(QStringLiteral("EncodingBox"))->currentIndex();
+        return int(QDialog::Accepted);
+    });
+    answers.button(QMessageBox::No); // replacing declined: nothing written
+    answers.file(QDialog::Accepted); // again, now replacing
+    answers.button(QMessageBox::Yes);
+    PaneTools::Save(m_memo1, &save);
+    QCOMPARE(readAll(path), QByteArray("\xFF\xFEu\0p\0p\0e\0r\0\r\0\n\0p\0a\0n\0e\0", 24));
+    PaneTools::Save(m_memo2, &save);
+    QCOMPARE(offeredName, path);
+    QCOMPARE(offeredIndex, 0);
+    QCOMPARE(readAll(path).size(), 24);
+    PaneTools::Save(m_memo2, &save);
+    QCOMPARE(readAll(path), QByteArray("\xFF\xFEl\0o\0w\0e\0r\0", 12));
+    QVERIFY(answers.done());
+    QCOMPARE(answers.m_questions.size(), 2);
+    QVERIFY(answers.m_questions[0].startsWith(QStringLiteral("out.txt already exists.")));
+
+    // A save that fails reaches the error box and writes nothing.
+    answers.file(QDialog::Accepted, 2, dir.filePath(QStringLiteral("missing/x.txt")));
+    Guarded([&] { PaneTools::Save(m_memo1, &save); })();
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY(m_errors[0].startsWith(QStringLiteral("Cannot create file \"%1")
+                                       .arg(dir.filePath(QStringLiteral("missing/x.txt")))));
+}
+
+void TestPaneTools::openReadsIntoPane()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBFone\ntwo\rthree\r\n");
+    file.close();
+    TextFileDialog open(QFileDialog::AcceptOpen);
+    open.setEncodings(encodingLabels());
+    open.setFilter(TextFilter);
+
+    Answers answers;
+    answers.file(QDialog::Accepted, 2, path);
+    QString offered;
+    answers.add([&](QDialog &d) {
+        offered = static_cast<TextFileDialog &>(d).selectedFiles().value(0);
+        static_cast<TextFileDialog &>(d).selectFile(path + QStringLiteral(".missing"));
+        return int(QDialog::Accepted);
+    });
+    PaneTools::Open(m_memo1, &open);
+    QCOMPARE(m_memo1->document()->blockCount(), 4);
+    QCOMPARE(PaneTools::Text(m_memo1), QStringLiteral("one\r\ntwo\r\nthree\r\n"));
+    QVERIFY(!m_memo1->document()->isUndoAvailable());
+
+    // A name that does not exist is taken by the dialog and refused by the reading.
+    Guarded([&] { PaneTools::Open(m_memo1, &open); })();
+    QCOMPARE(offered, path);
+    QCOMPARE(m_errors, QStringList{QStringLiteral("Cannot open file \"%1.missing\". %2.")
+                                       .arg(path, QString::fromLocal8Bit(strerror(ENOENT)))});
+    QCOMPARE(PaneTools::Text(m_memo1), QStringLiteral("one\r\ntwo\r\nthree\r\n"));
+}
+
+void TestPaneTools::paneTextJoinsLinesWithCrLf()
+{
+    const QString longLine = QStringLiteral("word ").repeated(100).trimmed();
+    const QString text = longLine + QStringLiteral("\r\nno\u00A0break\r\n\r\nlast");
+    m_memo2->setPlainText(text);
+    QVERIFY(PaneTools::Rows(m_memo2).size() > 4); // the long line shows on several rows
+    QCOMPARE(PaneTools::Text(m_memo2), text);
+    PaneTools::Clear(m_memo2);
+    QCOMPARE(PaneTools::Text(m_memo2), QString());
+}
+
+// The PDF holds the rows the pane shows; a wider pane wraps, and so prints, fewer rows.
+void TestPaneTools::printedPdfShowsThePaneRows()
+{
+    QTemporaryDir dir;
+    QFont font(QStringLiteral("DejaVu Sans"), 10);
+    m_memo1->setFont(font);
+    m_memo1->setPlainText(QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota "
+                                         "kappa lambda mu nu xi omicron pi rho sigma tau\r\n"
+                                         "second line\r\n\r\nafter an empty line"));
+    PanePrintDialog dialog;
+    dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+    Answers answers;
+
+    QStringList narrowRows;
+    for (int width : {220, 900}) {
+        m_window->resize(width, 400);
+        QCoreApplication::processEvents();
+        const QString pdf = dir.filePath(QStringLiteral("pane%1.pdf").arg(width));
+        dialog.printer()->setOutputFileName(pdf);
+        answers.add([](QDialog &d) {
+            d.done(QDialog::Accepted); // keeps the test's PDF printer as it is
+            return int(QDialog::Accepted);
+        });
+        PaneTools::Print(m_memo1, &dialog);
+        const QStringList rows = PaneTools::Rows(m_memo1);
+        QCOMPARE(pdfLines(pdf), trimmed(rows));
+        if (width == 220)
+            narrowRows = rows;
+        else
+            QVERIFY(rows.size() < narrowRows.size());
+    }
+
+    // Cancel prints nothing.
+    const QString cancelled = dir.filePath(QStringLiteral("cancelled.pdf"));
+    dialog.printer()->setOutputFileName(cancelled);
+    answers.add([](QDialog &) { return int(QDialog::Rejected); });
+    PaneTools::Print(m_memo1, &dialog);
+    QVERIFY(!QFile::exists(cancelled));
+
+    // An empty pane prints one empty page.
+    const QString empty = dir.filePath(QStringLiteral("empty.pdf"));
+    dialog.printer()->setOutputFileName(empty);
+    PaneTools::Clear(m_memo1);
+    PaneTools::PrintPane(m_memo1, dialog.printer());
+    QCOMPARE(pdfPages(empty), 1);
+    QCOMPARE(pdfLines(empty), QStringList{});
+}
+
+void TestPaneTools::printLaysRowsDownPages()
+{
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A6));
+    const QString pdf = dir.filePath(QStringLiteral("pages.pdf"));
+    printer.setOutputFileName(pdf);
+    QStringList rows;
+    for (int i = 1; i <= 60; ++i)
+        rows << QStringLiteral("row %1").arg(i);
+    const QString wide = QStringLiteral("W").repeated(120);
+    rows << wide;
+    PaneTools::PrintRows(rows, QFont(QStringLiteral("DejaVu Sans"), 12), Qt::black, Qt::LeftToRight,
+                         &printer);
+    QVERIFY(pdfPages(pdf) >= 3);
+    const QStringList lines = pdfLines(pdf);
+    QCOMPARE(lines.mid(0, 60), rows.mid(0, 60));
+    // The over-wide row goes on over several printed lines and loses nothing.
+    QVERIFY(lines.size() > 61);
+    QCOMPARE(lines.mid(60).join(QString()), wide);
+}
+
+void TestPaneTools::printFailureReachesErrorBox()
+{
+    PanePrintDialog dialog;
+    dialog.printer()->setOutputFormat(QPrinter::NativeFormat);
+    dialog.printer()->setPrinterName(QStringLiteral("no such printer"));
+    m_memo2->setPlainText(QStringLiteral("text"));
+    Answers answers;
+    answers.add([](QDialog &d) {
+        d.done(QDialog::Accepted);
+        return int(QDialog::Accepted);
+    });
+    Guarded([&] { PaneTools::Print(m_memo2, &dialog); })();
+    // Without that printer Qt keeps no printer at all, or, where printers exist, an invalid one.
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY2(m_errors[0] == QStringLiteral("There is no default printer currently selected.") ||
+                 m_errors[0] == QStringLiteral("Printer selected is not valid."),
+             qPrintable(m_errors[0]));
+
+    // A job that cannot start is reported and the program goes on.
+    dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+    dialog.printer()->setOutputFileName(QStringLiteral("/nonexistent/folder/out.pdf"));
+    answers.add([](QDialog &d) {
+        d.done(QDialog::Accepted);
+        return int(QDialog::Accepted);
+    });
+    Guarded([&] { PaneTools::Print(m_memo2, &dialog); })();
+    QCOMPARE(m_errors.size(), 2);
+    QVERIFY2(m_errors[1].startsWith(QStringLiteral("Printing failed")), qPrintable(m_errors[1]));
+}
+
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    TestPaneTools test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_panetools.moc"
