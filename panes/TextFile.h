@@ -16,9 +16,11 @@
 class TextFile
 {
 public:
-    // The most UTF-16 code units a pane is given. Loading this much into a pane takes well under
-    // two seconds; larger files are refused instead of freezing the window.
-    static constexpr qsizetype PaneCapacity = 48 * 1024 * 1024;
+    // The most UTF-16 code units a pane is given: a 20 MB text file with room to spare. A pane
+    // takes about 0.1 s for each million characters of ordinary lines (measured with 72-character
+    // lines), so this much loads in a second or two; larger files are refused instead of
+    // freezing the window for longer.
+    static constexpr qsizetype PaneCapacity = 24 * 1024 * 1024;
 
     // The text of the file at fileName, read with encoding; line breaks come back as CR LF.
     static QString read(const QString &fileName, const TextEncoding &encoding,
