@@ -11,6 +11,10 @@
 #include "languages/LanguagePicker.h"
 #include "languages/LanguagesMenu.h"
 #include "languages/StringTable.h"
+#include "panes/PaneFontDialog.h"
+#include "panes/PanePrintDialog.h"
+#include "panes/PaneTools.h"
+#include "panes/TextFileDialog.h"
 #include "translate/TMyThread.h"
 
 #include <QCloseEvent>
@@ -36,6 +40,8 @@ constexpr int MinimumFrameHeight = 500;
 // How long closing waits for running translation jobs to stop.
 constexpr int AbandonWaitMs = 2000;
 const QString DesignFont = QStringLiteral("Tahoma");
+// The same in every interface language.
+const QString TextFileFilter = QStringLiteral("Text File(*.txt)|*.txt|All File(*.*)|*.*");
 
 template <typename T>
 T *named(T *object, const char *name)
@@ -83,6 +89,7 @@ void TFrmMain::FormCreate()
     createToolStrips();
     createPanes();
     m_road = new TranslationRoad(Memo1, Memo2, LangComboBox1, LangComboBox2, m_status, this);
+    createDialogs();
     setFocusOrder();
     connectSignals();
     placeExchangeButton();
@@ -219,6 +226,16 @@ void TFrmMain::createPanes()
     Memo2->setObjectName(QStringLiteral("Memo2"));
     setReadingOrder(Memo1, 0);
     setReadingOrder(Memo2, 0);
+}
+
+void TFrmMain::createDialogs()
+{
+    OpenTextFileDialog1 =
+        named(new TextFileDialog(QFileDialog::AcceptOpen, this), "OpenTextFileDialog1");
+    SaveTextFileDialog1 =
+        named(new TextFileDialog(QFileDialog::AcceptSave, this), "SaveTextFileDialog1");
+    FontDialog1 = named(new PaneFontDialog(this), "FontDialog1");
+    PrintDialog1 = named(new PanePrintDialog(this), "PrintDialog1");
 }
 
 void TFrmMain::setFocusOrder()
@@ -430,57 +447,74 @@ void TFrmMain::N404Click()
     // The About box comes with the hotkey and tray code.
 }
 
-// The pane tools' bodies belong to the pane-tools code.
+// Pane tools: one implementation for both panes, given the pane to work on.
 void TFrmMain::OpenBtn1Click()
 {
+    PaneTools::Open(Memo1, OpenTextFileDialog1);
 }
 void TFrmMain::SaveBtn1Click()
 {
+    PaneTools::Save(Memo1, SaveTextFileDialog1);
 }
 void TFrmMain::SaveBtn2Click()
 {
+    PaneTools::Save(Memo2, SaveTextFileDialog1);
 }
 void TFrmMain::NewBtn1Click()
 {
+    PaneTools::Clear(Memo1);
 }
 void TFrmMain::NewBtn2Click()
 {
+    PaneTools::Clear(Memo2);
 }
 void TFrmMain::CutBtn1Click()
 {
+    PaneTools::Cut(Memo1);
 }
 void TFrmMain::CutBtn2Click()
 {
+    PaneTools::Cut(Memo2);
 }
 void TFrmMain::CopyBtn1Click()
 {
+    PaneTools::Copy(Memo1);
 }
 void TFrmMain::CopyBtn2Click()
 {
+    PaneTools::Copy(Memo2);
 }
 void TFrmMain::PasteBtn1Click()
 {
+    PaneTools::Paste(Memo1);
 }
 void TFrmMain::PasteBtn2Click()
 {
+    PaneTools::Paste(Memo2);
 }
 void TFrmMain::UndoBtn1Click()
 {
+    PaneTools::Undo(Memo1);
 }
 void TFrmMain::UndoBtn2Click()
 {
+    PaneTools::Undo(Memo2);
 }
 void TFrmMain::FontBtn1Click()
 {
+    PaneTools::ChooseFont(Memo1, FontDialog1);
 }
 void TFrmMain::FontBtn2Click()
 {
+    PaneTools::ChooseFont(Memo2, FontDialog1);
 }
 void TFrmMain::PrintBtn1Click()
 {
+    PaneTools::Print(Memo1, PrintDialog1);
 }
 void TFrmMain::PrintBtn2Click()
 {
+    PaneTools::Print(Memo2, PrintDialog1);
 }
 
 void TFrmMain::LangComboBox1Change()
@@ -547,6 +581,11 @@ void TFrmMain::ApplyUiLanguage(int k)
     EncodingNames.clear();
     for (int e = 1; e <= EncodingCount; ++e)
         EncodingNames << LoadText(1000 * k + 200 + e);
+    // The file dialogs list the names in the same order; their choice stays as it was.
+    for (TextFileDialog *dialog : {OpenTextFileDialog1, SaveTextFileDialog1}) {
+        dialog->setEncodings(EncodingNames);
+        dialog->setFilter(TextFileFilter);
+    }
     emit encodingNamesChanged(EncodingNames);
 }
 

@@ -10,6 +10,8 @@
 class InterfaceLanguageItems;
 class LanguagePicker;
 class LanguagesMenu;
+class PaneFontDialog;
+class PanePrintDialog;
 class QAction;
 class QFrame;
 class QLabel;
@@ -18,6 +20,7 @@ class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
+class TextFileDialog;
 class TranslationRoad;
 
 // The main window: the source pane Memo1 with its picker and tools above, the translation pane
@@ -147,6 +150,12 @@ public:
     QFrame *Panel3;
     QPushButton *TransBtn;
 
+    // Dialogs of the pane tools, shared by both panes.
+    TextFileDialog *OpenTextFileDialog1;
+    TextFileDialog *SaveTextFileDialog1;
+    PaneFontDialog *FontDialog1;
+    PanePrintDialog *PrintDialog1;
+
     ImageList ImageList1;
     // The 18 encoding names in the interface language, for the text-file dialogs.
     QStringList EncodingNames;
@@ -169,6 +178,7 @@ private:
     void createPanels();
     void createToolStrips();
     void createPanes();
+    void createDialogs();
     void setFocusOrder();
     void connectSignals();
     void placeExchangeButton();
