@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tavrel
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Application.h"
+#include "app/Settings.h"
 #include "app/TFrmMain.h"
 #include "languages/StringTable.h"
 #include "panes/DialogSeam.h"
@@ -27,12 +28,21 @@ private slots:
     void fileOpenAndSaveRoundTrip();
 
 private:
+    std::unique_ptr<QTemporaryDir> m_config;
     std::unique_ptr<TFrmMain> m_window;
     QStringList m_errors;
 };
 
 void TestMainPanes::init()
 {
+    // Settings of a fresh start in English, kept in a folder of the test's own.
+    m_config = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
+    QVERIFY(OpenSettings());
+    Settings() = ProgramSettings{};
+    Settings().UiLang = 1;
+    Settings().FromLang = 1;
+    Settings().ToLang = 3;
     m_window = std::make_unique<TFrmMain>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -45,6 +55,8 @@ void TestMainPanes::cleanup()
     DialogSeam::setAnswer(nullptr);
     Application::setErrorBoxHook(nullptr);
     m_window.reset();
+    CloseSettings();
+    m_config.reset();
 }
 
 void TestMainPanes::fileDialogsFollowTheInterfaceLanguage()
