@@ -110,6 +110,7 @@ void TFrmMain::createMenus()
 
     N2 = named(MainMenu1->addMenu(QStringLiteral("Languages")), "N2");
     m_languagesMenu = new LanguagesMenu(N2, &ImageList1, this);
+    m_languagesMenu->prepareWhenNear(MainMenu1);
 
     N3 = named(MainMenu1->addMenu(QStringLiteral("Options")), "N3");
     N301 = named(N3->addAction(ImageList1.icon(ImageList::SetHotkey), QStringLiteral("Set Hotkey")),

@@ -6,6 +6,7 @@
 #include "languages/LanguageMenuStyle.h"
 #include "languages/StringTable.h"
 
+#include <QEvent>
 #include <QMenu>
 
 LanguagesMenu::LanguagesMenu(QMenu *menu, const ImageList *images, QObject *parent)
@@ -19,6 +20,29 @@ LanguagesMenu::LanguagesMenu(QMenu *menu, const ImageList *images, QObject *pare
 }
 
 LanguagesMenu::~LanguagesMenu() = default;
+
+void LanguagesMenu::prepareWhenNear(QWidget *menuBar)
+{
+    menuBar->installEventFilter(this);
+}
+
+bool LanguagesMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::MouseButtonPress:
+    case QEvent::FocusIn:
+    case QEvent::KeyPress:
+        // The menu bar places a menu by its size before the menu announces that it opens, so
+        // the source items must exist by then.
+        makeSources();
+        watched->removeEventFilter(this);
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 void LanguagesMenu::setUiLanguage(int k)
 {

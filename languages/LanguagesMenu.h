@@ -10,6 +10,7 @@ class ImageList;
 class LanguageMenuStyle;
 class QAction;
 class QMenu;
+class QWidget;
 
 // The two-level Languages menu: 52 source languages in catalogue order, each opening a submenu of
 // the 51 other languages as targets, every item showing a flag and the language's name in the
@@ -22,6 +23,10 @@ public:
     LanguagesMenu(QMenu *menu, const ImageList *images, QObject *parent);
     ~LanguagesMenu() override;
 
+    // Makes the source items as soon as the user comes near menuBar (the mouse enters it, or it
+    // takes the keyboard), so that they exist before the menu bar opens the menu.
+    void prepareWhenNear(QWidget *menuBar);
+
     // Names every item in interface language k (now for the items made, later for the others).
     void setUiLanguage(int k);
 
@@ -29,6 +34,9 @@ public:
     QMenu *sourceMenu(int source);
     // The item for the pair (source, target), or null for a pair of a language with itself.
     QAction *targetItem(int source, int target);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     // The user chose target language target in the submenu of source language source.

@@ -503,6 +503,25 @@ QString ReadTranslatedText(const QString &decodedReply)
         translated->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
+QString ReadResponseDetails(const QString &decodedReply)
+{
+    std::istringstream stream(decodedReply.toStdString());
+    nlohmann::json reply;
+    try {
+        stream >> reply;
+    } catch (const nlohmann::json::exception &) {
+        return {};
+    }
+    if (!reply.is_object()) {
+        return {};
+    }
+    const auto details = reply.find("responseDetails");
+    if (details == reply.end() || !details->is_string()) {
+        return {};
+    }
+    return QString::fromStdString(details->get_ref<const std::string &>()).trimmed();
+}
+
 QString DecodeReplyBody(const QByteArray &body, const QByteArray &contentType)
 {
     if (body.startsWith("\xEF\xBB\xBF")) {
@@ -529,7 +548,17 @@ QString RequestTranslation(const QString &text, const QString &source, const QSt
 {
     const QString address = RequestAddress(TranslationEndpoint(), text, source, target);
     const auto [body, contentType] = HttpGet(address);
-    return ReadTranslatedText(DecodeHtmlEntities(DecodeReplyBody(body, contentType)));
+    const QString reply = DecodeHtmlEntities(DecodeReplyBody(body, contentType));
+    const QString translation = ReadTranslatedText(reply);
+    if (translation.isEmpty()) {
+        // An answer without a translation that says why (an unsupported pair, for instance) is
+        // a failure in the service's own words.
+        const QString details = ReadResponseDetails(reply);
+        if (!details.isEmpty()) {
+            throw TranslationError(details);
+        }
+    }
+    return translation;
 }
 
 QString DefaultEndpoint()

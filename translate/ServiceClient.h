@@ -38,13 +38,19 @@ QString RequestAddress(const QString &endpoint, const QString &text, const QStri
 // the reply does not begin with a JSON value.
 QString ReadTranslatedText(const QString &decodedReply);
 
+// The text of the reply's responseDetails (surrounding blanks dropped) when it is a string;
+// empty otherwise, also for a reply that is not JSON. The service explains there why it sent no
+// translation.
+QString ReadResponseDetails(const QString &decodedReply);
+
 // Turns the bytes of a reply body into text: a byte order mark wins, then the charset of the
 // Content-Type header, else UTF-8. Malformed bytes become U+FFFD.
 QString DecodeReplyBody(const QByteArray &body, const QByteArray &contentType);
 
 // Translates text from the source to the target language code with one request to the endpoint
 // of TranslationEndpoint(). Blocks the calling thread until the reply is in. An HTTP error status
-// is no failure by itself: its body is read like any other. Throws TranslationError on every
+// is no failure by itself: its body is read like any other. A reply without a translation whose
+// responseDetails says why throws TranslationError with that text. Throws TranslationError on every
 // failure, including a cancelled request. Safe to call from several threads at once.
 QString RequestTranslation(const QString &text, const QString &source, const QString &target);
 

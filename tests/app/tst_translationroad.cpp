@@ -32,6 +32,7 @@ private slots:
     void lastJobToEndWins();
     void failedChunkKeepsEarlierChunks();
     void progressOfLongText();
+    void serviceExplainsMissingTranslation();
     void noJobReachesAGoneWindow();
 
 private:
@@ -215,6 +216,33 @@ void TestTranslationRoad::progressOfLongText()
     QTRY_COMPARE(window.statusLine()->text(), QStringLiteral("Translating... 1/3"));
     QTRY_COMPARE(window.statusLine()->text(), QStringLiteral("Translating... 2/3"));
     QTRY_COMPARE(window.Memo2->toPlainText(), QStringLiteral("z\nz\nz\n"));
+    QCOMPARE(window.statusLine()->text(), QString());
+}
+
+void TestTranslationRoad::serviceExplainsMissingTranslation()
+{
+    TestHttpServer server;
+    server.enqueue(TestReply::json(R"({"responseData": null, "responseDetails": )"
+                                   R"("no installed pair or chain from en to ar", )"
+                                   R"("responseStatus": 400})",
+                                   400));
+    // A reply with an empty translation and no reason is a translation, not a failure.
+    server.enqueue(
+        TestReply::json(R"({"responseData": {"translatedText": ""}, "responseDetails": null})"));
+    SetTranslationEndpoint(server.endpoint());
+    TFrmMain window;
+    showWindow(window);
+    window.LangComboBox2->setCurrentIndex(11);
+    window.Memo1->setPlainText(QStringLiteral("Hello"));
+
+    window.TransBtnClick();
+    QTRY_COMPARE(window.statusLine()->text(),
+                 QStringLiteral("Translation failed: no installed pair or chain from en to ar"));
+    QCOMPARE(window.Memo2->toPlainText(), QString());
+
+    window.TransBtnClick();
+    QTRY_COMPARE(server.requests().size(), 2);
+    QTRY_VERIFY(window.Memo2->toPlainText().isEmpty());
     QCOMPARE(window.statusLine()->text(), QString());
 }
 
