@@ -316,6 +316,11 @@ std::pair<QByteArray, QByteArray> HttpGet(const QString &address)
     const RequestLimits limits = CurrentRequestLimits();
     const QByteArray url = address.toUtf8();
 
+    // Declared before the handles, which point at them until they are cleaned up.
+    Transfer transfer;
+    transfer.maxBytes = limits.maxReplyBytes;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
     CurlHandles handles;
     handles.easy = curl_easy_init();
     handles.multi = curl_multi_init();
@@ -323,9 +328,6 @@ std::pair<QByteArray, QByteArray> HttpGet(const QString &address)
         throw TranslationError(QStringLiteral("the network library could not start a request"));
     }
     CURL *easy = handles.easy;
-    Transfer transfer;
-    transfer.maxBytes = limits.maxReplyBytes;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
 
     curl_easy_setopt(easy, CURLOPT_URL, url.constData());
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);

@@ -18,7 +18,8 @@ constexpr int ChunkLimit = 200;
 // What a job works on, taken from the window when it starts.
 struct JobInput
 {
-    // The rows of the source pane in order. A pane holding no text gives no lines.
+    // The rows of the source pane in order. When textLength is 0 the rows are not read: an empty
+    // pane is one request with an empty text.
     QStringList lines;
     // Length of the source text in UTF-16 code units, each line break counting two (CR LF).
     int textLength = 0;
