@@ -51,7 +51,7 @@ private slots:
     void roundTripKeepsCharacters_data();
     void roundTripKeepsCharacters();
     void longTextInManyChunks();
-    void unsupportedPairGivesEmptyTranslation();
+    void unsupportedPairFailsWithTheServicesReason();
 
 private:
     QProcess m_service;
@@ -149,11 +149,17 @@ void TestLocalService::longTextInManyChunks()
     }
 }
 
-void TestLocalService::unsupportedPairGivesEmptyTranslation()
+void TestLocalService::unsupportedPairFailsWithTheServicesReason()
 {
-    // The service answers in the error shape; the client reads no translation from it.
-    QCOMPARE(RequestTranslation("Hello", "en", "ja"), QString());
-    QCOMPARE(RequestTranslation("Hello", "en", "xx"), QString());
+    // The service answers in the error shape; the client fails with the reason it gives.
+    for (const char *target : {"ja", "xx"}) {
+        try {
+            RequestTranslation("Hello", "en", target);
+            QFAIL("no error for an unsupported pair");
+        } catch (const TranslationError &error) {
+            QVERIFY2(error.message().contains(QLatin1String(target)), qPrintable(error.message()));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLocalService)
