@@ -101,6 +101,9 @@ void TFrmMain::FormCreate()
 
 void TFrmMain::createMenus()
 {
+    // The menu bar belongs to the window (its height is part of the layout), never to a global
+    // menu of the desktop; asking the desktop for one can also take a good part of a second.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     MainMenu1 = named(menuBar(), "MainMenu1");
 
     N1 = named(MainMenu1->addMenu(QStringLiteral("File")), "N1");
@@ -231,12 +234,21 @@ void TFrmMain::createPanes()
 
 void TFrmMain::createDialogs()
 {
-    OpenTextFileDialog1 =
-        named(new TextFileDialog(QFileDialog::AcceptOpen, this), "OpenTextFileDialog1");
-    SaveTextFileDialog1 =
-        named(new TextFileDialog(QFileDialog::AcceptSave, this), "SaveTextFileDialog1");
-    FontDialog1 = named(new PaneFontDialog(this), "FontDialog1");
-    PrintDialog1 = named(new PanePrintDialog(this), "PrintDialog1");
+    // Making these costs more than the rest of the window together: they wait for first use.
+    OpenTextFileDialog1.setFactory(
+        [this] { return makeTextFileDialog(QFileDialog::AcceptOpen, "OpenTextFileDialog1"); });
+    SaveTextFileDialog1.setFactory(
+        [this] { return makeTextFileDialog(QFileDialog::AcceptSave, "SaveTextFileDialog1"); });
+    FontDialog1.setFactory([this] { return named(new PaneFontDialog(this), "FontDialog1"); });
+    PrintDialog1.setFactory([this] { return named(new PanePrintDialog(this), "PrintDialog1"); });
+}
+
+TextFileDialog *TFrmMain::makeTextFileDialog(int acceptMode, const char *name)
+{
+    auto *dialog = named(new TextFileDialog(QFileDialog::AcceptMode(acceptMode), this), name);
+    dialog->setEncodings(EncodingNames);
+    dialog->setFilter(TextFileFilter);
+    return dialog;
 }
 
 void TFrmMain::setFocusOrder()
@@ -582,8 +594,11 @@ void TFrmMain::ApplyUiLanguage(int k)
     EncodingNames.clear();
     for (int e = 1; e <= EncodingCount; ++e)
         EncodingNames << LoadText(1000 * k + 200 + e);
-    // The file dialogs list the names in the same order; their choice stays as it was.
-    for (TextFileDialog *dialog : {OpenTextFileDialog1, SaveTextFileDialog1}) {
+    // The file dialogs list the names in the same order; their choice stays as it was. A
+    // dialog not made yet takes them when it is made.
+    for (TextFileDialog *dialog : {OpenTextFileDialog1.ifMade(), SaveTextFileDialog1.ifMade()}) {
+        if (!dialog)
+            continue;
         dialog->setEncodings(EncodingNames);
         dialog->setFilter(TextFileFilter);
     }

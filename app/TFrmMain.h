@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/Deferred.h"
 #include "app/ImageList.h"
 
 #include <QMainWindow>
@@ -150,11 +151,11 @@ public:
     QFrame *Panel3;
     QPushButton *TransBtn;
 
-    // Dialogs of the pane tools, shared by both panes.
-    TextFileDialog *OpenTextFileDialog1;
-    TextFileDialog *SaveTextFileDialog1;
-    PaneFontDialog *FontDialog1;
-    PanePrintDialog *PrintDialog1;
+    // Dialogs of the pane tools, shared by both panes; each is made when it is first used.
+    Deferred<TextFileDialog> OpenTextFileDialog1;
+    Deferred<TextFileDialog> SaveTextFileDialog1;
+    Deferred<PaneFontDialog> FontDialog1;
+    Deferred<PanePrintDialog> PrintDialog1;
 
     ImageList ImageList1;
     // The 18 encoding names in the interface language, for the text-file dialogs.
@@ -179,6 +180,7 @@ private:
     void createToolStrips();
     void createPanes();
     void createDialogs();
+    TextFileDialog *makeTextFileDialog(int acceptMode, const char *name);
     void setFocusOrder();
     void connectSignals();
     void placeExchangeButton();

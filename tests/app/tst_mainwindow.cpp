@@ -7,6 +7,7 @@
 #include "languages/InterfaceLanguage.h"
 #include "languages/LanguagePicker.h"
 #include "languages/StringTable.h"
+#include "panes/TextFileDialog.h"
 
 #include <QAction>
 #include <QLabel>
@@ -308,6 +309,9 @@ void TestMainWindow::switchInterfaceLanguage()
     QCOMPARE(window.EncodingNames.size(), 18);
     QCOMPARE(window.EncodingNames.last(), LoadText(1000 * k + 218));
     QCOMPARE(encodings.size(), 1);
+    // The file dialogs are made on first use, with the names of the language in force.
+    QVERIFY(!window.SaveTextFileDialog1.ifMade());
+    QCOMPARE(window.SaveTextFileDialog1->Encodings(), window.EncodingNames);
 
     // Fixed in every language: the caption, the interface-language menus and their items.
     QCOMPARE(window.windowTitle(), QStringLiteral("Lexorant"));
