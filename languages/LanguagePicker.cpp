@@ -5,7 +5,6 @@
 #include "languages/LanguageItemDelegate.h"
 #include "languages/StringTable.h"
 
-#include <QAbstractItemView>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -13,11 +12,18 @@ LanguagePicker::LanguagePicker(const ImageList *images, QWidget *parent)
     : QComboBox(parent)
     , m_delegate(new LanguageItemDelegate(images, this))
 {
-    setItemDelegate(m_delegate);
-    setMaxVisibleItems(16);
-    for (int i = 0; i < LanguageCount; ++i)
-        addItem(QString());
+    addItems(QStringList(LanguageCount, QString()));
     setCurrentIndex(-1);
+}
+
+void LanguagePicker::showPopup()
+{
+    // The list is made when it first opens: making it with the picker slows start-up.
+    if (itemDelegate() != m_delegate) {
+        setItemDelegate(m_delegate);
+        setMaxVisibleItems(16);
+    }
+    QComboBox::showPopup();
 }
 
 void LanguagePicker::setUiLanguage(int k)
@@ -25,8 +31,6 @@ void LanguagePicker::setUiLanguage(int k)
     for (int i = 0; i < LanguageCount; ++i)
         setItemText(i, LoadText(1000 * k + i + 1));
     update();
-    if (view())
-        view()->viewport()->update();
 }
 
 void LanguagePicker::paintEvent(QPaintEvent *)

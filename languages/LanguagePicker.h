@@ -22,6 +22,8 @@ public:
 
     LanguageItemDelegate *delegate() const { return m_delegate; }
 
+    void showPopup() override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
