@@ -50,6 +50,11 @@ Shortcut modifiersOnly(Qt::KeyboardModifiers modifiers)
     return value;
 }
 
+bool isLockKey(int key)
+{
+    return key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock;
+}
+
 bool isDialogKey(int key)
 {
     return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return ||
@@ -75,7 +80,8 @@ void HotkeyEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
-    if (event->isAutoRepeat())
+    // Lock keys only switch their lock; holding a key down captures it once.
+    if (event->isAutoRepeat() || isLockKey(event->key()))
         return;
 
     Shortcut value = modifiersOnly(modifiers | modifierOf(event->key()));
@@ -92,7 +98,7 @@ void HotkeyEdit::keyPressEvent(QKeyEvent *event)
 void HotkeyEdit::keyReleaseEvent(QKeyEvent *event)
 {
     event->accept();
-    if (event->isAutoRepeat() || !m_value.isEmpty())
+    if (event->isAutoRepeat() || isLockKey(event->key()) || !m_value.isEmpty())
         return;
     // Only modifiers were held: the value follows them and is empty once all are up.
     setFromKeyboard(modifiersOnly(event->modifiers() & ~modifierOf(event->key())));

@@ -9,7 +9,7 @@
 // Captures the key combination the user presses while it has the focus. A key pressed with no
 // modifier or with Shift alone gets Alt added. While only modifier keys are held the value has
 // no key; releasing them without a key leaves the value empty. Plain Tab, Enter and Esc keep
-// their dialog meaning; with Ctrl or Alt they are captured.
+// their dialog meaning; with Ctrl or Alt they are captured. Lock keys are never captured.
 class HotkeyEdit : public QWidget
 {
     Q_OBJECT

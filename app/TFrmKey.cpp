@@ -11,9 +11,9 @@
 #include "languages/StringTable.h"
 
 #include <QEvent>
-#include <QShowEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include <algorithm>
 

@@ -16,7 +16,8 @@ QPointer<TFrmLogo> FrmLogo;
 namespace {
 
 const QString Title = QStringLiteral("Lexorant " LEXORANT_VERSION);
-const QString Notice = QStringLiteral("Copyright \u00a9 2026 Tavrel. Free software: GPL 3 or later.");
+const QString Notice =
+    QStringLiteral("Copyright \u00a9 2026 Tavrel. Free software: GPL 3 or later.");
 
 QFont tahoma(int pixelSize, bool bold = false)
 {

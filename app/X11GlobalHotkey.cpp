@@ -229,7 +229,7 @@ bool X11GlobalHotkey::nativeEventFilter(const QByteArray &eventType, void *messa
             return false;
         m_down = false;
         m_releaseTime = key->time;
-        return key->event == m_root;
+        return false;
     }
     const std::uint16_t locks = XCB_MOD_MASK_LOCK | m_numLockMask;
     const std::uint16_t modifiers = key->state & 0xFF & ~locks;
@@ -239,5 +239,8 @@ bool X11GlobalHotkey::nativeEventFilter(const QByteArray &eventType, void *messa
     m_down = true;
     if (!repeat)
         emit activated(id());
-    return true;
+    // Qt goes on with the event: it takes the press as the user's latest action, which window
+    // managers want to see before they let the restored window take the focus. The root window
+    // is none of Qt's, so no widget gets the key.
+    return false;
 }

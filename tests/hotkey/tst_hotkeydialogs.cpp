@@ -92,9 +92,12 @@ void TestHotkeyDialogs::showsStoredHotkeyUpperCased_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("default") << "Ctrl+O" << "CTRL+O";
-    QTest::newRow("typed by hand") << "shift+ctrl+alt+f5" << "SHIFT+CTRL+ALT+F5";
-    QTest::newRow("caret and name") << "^num del" << "^NUM DEL";
+    QTest::newRow("default") << "Ctrl+O"
+                             << "CTRL+O";
+    QTest::newRow("typed by hand") << "shift+ctrl+alt+f5"
+                                   << "SHIFT+CTRL+ALT+F5";
+    QTest::newRow("caret and name") << "^num del"
+                                    << "^NUM DEL";
 }
 
 void TestHotkeyDialogs::showsStoredHotkeyUpperCased()
@@ -117,14 +120,14 @@ void TestHotkeyDialogs::captureShowsAndStores_data()
     QTest::newRow("Ctrl+Shift+K") << int(Qt::Key_K) << int(Qt::ControlModifier | Qt::ShiftModifier)
                                   << "Shift+Ctrl+K";
     QTest::newRow("no modifier gets Alt") << int(Qt::Key_K) << 0 << "Alt+K";
-    QTest::newRow("Shift alone gets Alt") << int(Qt::Key_F5) << int(Qt::ShiftModifier)
-                                          << "Shift+Alt+F5";
+    QTest::newRow("Shift alone gets Alt")
+        << int(Qt::Key_F5) << int(Qt::ShiftModifier) << "Shift+Alt+F5";
     QTest::newRow("keypad digit is the plain digit")
         << int(Qt::Key_5) << int(Qt::ControlModifier | Qt::KeypadModifier) << "Ctrl+5";
     QTest::newRow("shifted symbol is its key")
         << int(Qt::Key_Exclam) << int(Qt::ControlModifier | Qt::ShiftModifier) << "Shift+Ctrl+1";
-    QTest::newRow("Ctrl+Enter is captured") << int(Qt::Key_Return) << int(Qt::ControlModifier)
-                                            << "Ctrl+Enter";
+    QTest::newRow("Ctrl+Enter is captured")
+        << int(Qt::Key_Return) << int(Qt::ControlModifier) << "Ctrl+Enter";
 }
 
 void TestHotkeyDialogs::captureShowsAndStores()
@@ -265,8 +268,7 @@ void TestHotkeyDialogs::onlyMessageReadsRightToLeft()
         QCOMPARE(FrmKey->MsgLabel->text(), QStringLiteral("Set quick hotkey to minimize "
                                                           "translation window.Please press any "
                                                           "hotkey you want."));
-    QCOMPARE(FrmKey->MsgLabel->layoutDirection(),
-             rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    QCOMPARE(FrmKey->MsgLabel->layoutDirection(), rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     QCOMPARE(FrmKey->layoutDirection(), Qt::LeftToRight);
     QCOMPARE(FrmKey->KeyLabel->layoutDirection(), Qt::LeftToRight);
     QCOMPARE(FrmKey->OkBtn->layoutDirection(), Qt::LeftToRight);
