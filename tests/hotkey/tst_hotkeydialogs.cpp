@@ -264,6 +264,7 @@ void TestHotkeyDialogs::onlyMessageReadsRightToLeft()
     QCOMPARE(FrmKey->MsgLabel->text(), LoadText(base + 128));
     QCOMPARE(FrmKey->OkBtn->text(), LoadText(base + 122));
     QCOMPARE(FrmKey->CancelBtn->text(), LoadText(base + 123));
+    QVERIFY(!FrmKey->MsgLabel->text().isEmpty());
     if (language == 1)
         QCOMPARE(FrmKey->MsgLabel->text(), QStringLiteral("Set quick hotkey to minimize "
                                                           "translation window.Please press any "
@@ -293,6 +294,7 @@ void TestHotkeyDialogs::aboutTextsFollowLanguage()
     QCOMPARE(FrmLogo->windowTitle(), LoadText(base + 111));
     QCOMPARE(FrmLogo->WebLabel->text(), LoadText(base + 110));
     QCOMPARE(FrmLogo->OkBtn->text(), LoadText(base + 122));
+    QVERIFY(!FrmLogo->WebLabel->text().isEmpty());
     if (language == 1)
         QCOMPARE(FrmLogo->WebLabel->text(), QStringLiteral("Website"));
     // The same in every language, and always left to right.
