@@ -194,8 +194,10 @@ void TFrmKey::OkBtnClick()
         HotKey1->setFocus();
         return;
     }
-    // Without X11 the combination is kept for the next session that has it.
-    WriteSettingString(QStringLiteral("Hotkey"), ShortcutText(value));
+    // Without X11 the combination is kept for the next session that has it. A store that could
+    // not be opened at start-up keeps nothing: the run goes on with its defaults.
+    if (SettingsWritable())
+        WriteSettingString(QStringLiteral("Hotkey"), ShortcutText(value));
     accept();
 }
 

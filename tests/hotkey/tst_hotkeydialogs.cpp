@@ -340,6 +340,8 @@ int main(int argc, char *argv[])
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     Application app(argc, argv);
+    if (!OpenSettings())
+        return 1;
     TestHotkeyDialogs test;
     return QTest::qExec(&test, argc, argv);
 }
