@@ -16,11 +16,8 @@ HotkeyTray::HotkeyTray(QWidget *window)
     , m_hotkey(GlobalHotkey::create(HotkeyId, this))
     , m_trayIcon(new TrayIcon(this))
 {
-    connect(m_hotkey, &GlobalHotkey::activated, this, &HotkeyTray::WMHotKey);
-    connect(m_trayIcon, &TrayIcon::clicked, this, [this] {
-        Restore();
-        emit trayIconClicked();
-    });
+    connect(m_hotkey, &GlobalHotkey::activated, this, &HotkeyTray::hotkeyPressed);
+    connect(m_trayIcon, &TrayIcon::clicked, this, &HotkeyTray::trayIconClicked);
 }
 
 HotkeyTray::~HotkeyTray()

@@ -14,9 +14,10 @@ class TrayIcon;
 constexpr int HotkeyId = 1;
 
 // Hides the main window into the notification area on the global hotkey and brings it back on
-// the hotkey, a left click on the tray icon or the popup's Restore Window. The window comes back
-// in the state it was hidden in (normal, minimized or maximized). While the About box or the Set
-// Hotkey dialog is visible the hotkey does nothing.
+// the hotkey, a left click on the tray icon or the popup's Restore Window. The window connects
+// hotkeyPressed() to its hotkey handler and trayIconClicked() to its restore handler. The window
+// comes back in the state it was hidden in (normal, minimized or maximized). While the About box or
+// the Set Hotkey dialog is visible the hotkey does nothing.
 class HotkeyTray : public QObject
 {
     Q_OBJECT
@@ -43,7 +44,9 @@ public:
     Qt::WindowStates savedWindowState() const { return m_savedWindowState; }
 
 signals:
-    // The tray icon was clicked with the left button (the window is restored as well).
+    // The hotkey was pressed; the owner hands id to WMHotKey().
+    void hotkeyPressed(int id);
+    // The tray icon was clicked with the left button; the owner restores the window.
     void trayIconClicked();
 
 private:

@@ -102,6 +102,7 @@ void TFrmKey::createControls()
     CancelBtn->setFocusPolicy(Qt::TabFocus);
     OkBtn->setAutoDefault(false);
     CancelBtn->setAutoDefault(false);
+    OkBtn->setDefault(true); // Enter confirms, Esc cancels
     setTabOrder(HotKey1, OkBtn);
     setTabOrder(OkBtn, CancelBtn);
 }

@@ -3,10 +3,14 @@
 #include "app/TFrmMain.h"
 
 #include "app/Application.h"
+#include "app/HotkeyTray.h"
 #include "app/LocaleRules.h"
 #include "app/MainLayout.h"
 #include "app/Settings.h"
+#include "app/TFrmKey.h"
+#include "app/TFrmLogo.h"
 #include "app/TranslationRoad.h"
+#include "app/TrayIcon.h"
 #include "languages/InterfaceLanguage.h"
 #include "languages/LanguagePicker.h"
 #include "languages/LanguagesMenu.h"
@@ -93,10 +97,25 @@ void TFrmMain::FormCreate()
     setFocusOrder();
     connectSignals();
     placeExchangeButton();
+    registerHotkey();
 
     // The client area is 742 x 586 below the menu bar.
     resize(MainLayout::DesignWidth, MainLayout::DesignHeight + menuBar()->sizeHint().height());
     setMinimumSize(MinimumFrameWidth, MinimumFrameHeight);
+}
+
+// The global hotkey from the "Hotkey" setting read at start-up, and the tray icon that stands for
+// the window while it is hidden.
+void TFrmMain::registerHotkey()
+{
+    m_hotkeyTray = new HotkeyTray(this);
+    TrayIcon1 = m_hotkeyTray->trayIcon();
+    m_hotkeyTray->setPopupMenu(PopupMenu1);
+    connect(m_hotkeyTray, &HotkeyTray::hotkeyPressed, this,
+            [this](int id) { Guarded([this, id] { WMHotKey(id); })(); });
+    connect(m_hotkeyTray, &HotkeyTray::trayIconClicked, this,
+            Guarded([this] { TrayIcon1Click(); }));
+    m_hotkeyTray->registerHotkey(Settings().Hotkey);
 }
 
 void TFrmMain::createMenus()
@@ -388,6 +407,8 @@ void TFrmMain::FormDestroy()
     m_road = nullptr;
     // Jobs still running are abandoned: none of them reaches the window after this.
     EncodingNames.clear();
+    if (m_hotkeyTray)
+        m_hotkeyTray->releaseHotkey();
 }
 
 bool TFrmMain::event(QEvent *event)
@@ -447,7 +468,7 @@ void TFrmMain::N102Click()
 
 void TFrmMain::N301Click()
 {
-    // The Set Hotkey dialog comes with the hotkey and tray code.
+    TFrmKey::Open(m_hotkeyTray->hotkey(), this);
 }
 
 void TFrmMain::N403Click()
@@ -457,7 +478,7 @@ void TFrmMain::N403Click()
 
 void TFrmMain::N404Click()
 {
-    // The About box comes with the hotkey and tray code.
+    TFrmLogo::Open(this);
 }
 
 // Pane tools: one implementation for both panes, given the pane to work on.
@@ -620,13 +641,19 @@ void TFrmMain::P6Click()
     N102->trigger();
 }
 
-// Hiding into the notification area and back comes with the hotkey and tray code.
 void TFrmMain::TrayIcon1Click()
 {
+    m_hotkeyTray->Restore();
 }
+
 void TFrmMain::P5Click()
 {
+    m_hotkeyTray->Restore();
 }
-void TFrmMain::WMHotKey(int)
+
+// The hotkey hides the window into the notification area and brings it back; nothing happens
+// while the About box or the Set Hotkey dialog is open.
+void TFrmMain::WMHotKey(int id)
 {
+    m_hotkeyTray->WMHotKey(id);
 }

@@ -23,6 +23,8 @@ class QPushButton;
 class QToolButton;
 class TextFileDialog;
 class TranslationRoad;
+class TrayIcon;
+class HotkeyTray;
 
 // The main window: the source pane Memo1 with its picker and tools above, the translation pane
 // Memo2 with its picker and tools below, the Translate button and a status line at the bottom,
@@ -96,6 +98,8 @@ public:
     InterfaceLanguageItems *uiLanguageItems() const { return m_uiItems; }
     LanguagesMenu *languagesMenu() const { return m_languagesMenu; }
     const ImageList &images() const { return ImageList1; }
+    // The global hotkey and the hiding into the notification area.
+    HotkeyTray *hotkeyTray() const { return m_hotkeyTray; }
 
     // Main menu.
     QMenuBar *MainMenu1;
@@ -111,7 +115,8 @@ public:
     QAction *N403;
     QAction *N404;
 
-    // Tray popup.
+    // Notification-area icon and its popup.
+    TrayIcon *TrayIcon1;
     QMenu *PopupMenu1;
     QAction *P2;
     QAction *S1;
@@ -184,6 +189,7 @@ private:
     void setFocusOrder();
     void connectSignals();
     void placeExchangeButton();
+    void registerHotkey();
     void setReadingOrder(QPlainTextEdit *pane, int languageIndex);
     void keepMinimumFrameSize();
 
@@ -195,6 +201,7 @@ private:
     InterfaceLanguageItems *m_uiItems;
     LanguagesMenu *m_languagesMenu;
     TranslationRoad *m_road = nullptr;
+    HotkeyTray *m_hotkeyTray = nullptr;
     bool m_shownOnce = false;
 };
 

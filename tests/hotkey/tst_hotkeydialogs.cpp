@@ -235,7 +235,6 @@ void TestHotkeyDialogs::dialogKeysKeepTheirMeaning()
     openKeyDialog();
     QTest::keyClick(FrmKey->HotKey1, Qt::Key_L, Qt::ControlModifier);
     QCOMPARE(FrmKey->KeyLabel->text(), QStringLiteral("Ctrl+L"));
-    FrmKey->OkBtn->setDefault(true);
     QTest::keyClick(FrmKey->HotKey1, Qt::Key_Return);
     QTRY_VERIFY(!FrmKey);
     QCOMPARE(ReadSettingString(HotkeyName), QStringLiteral("Ctrl+L"));

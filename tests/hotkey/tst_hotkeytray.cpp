@@ -113,6 +113,8 @@ void TestHotkeyTray::init()
     m_window->setCentralWidget(new QLabel(QStringLiteral("main window")));
     m_window->resize(600, 400);
     m_tray = new HotkeyTray(m_window);
+    connect(m_tray, &HotkeyTray::hotkeyPressed, m_tray, &HotkeyTray::WMHotKey);
+    connect(m_tray, &HotkeyTray::trayIconClicked, m_tray, &HotkeyTray::Restore);
     m_tray->registerHotkey(QStringLiteral("Ctrl+O"));
     QCOMPARE(m_tray->hotkey()->status(), GlobalHotkey::Status::Active);
     m_window->show();
