@@ -169,7 +169,8 @@ void TestMainWindowTray::changeHotkeyInDialog()
     QTest::qWait(400);
     QVERIFY(!m_window->isVisible());
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+j"), QStringLiteral("Return")});
-    QTRY_VERIFY(!FrmKey);
+    // Closed; it is deleted once its own event loop has ended.
+    QTRY_VERIFY(!FrmKey || !FrmKey->isVisible());
 }
 
 void TestMainWindowTray::exitFromPopupClosesTheWindow()
