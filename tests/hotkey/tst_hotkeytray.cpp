@@ -54,6 +54,14 @@ protected:
     }
 };
 
+bool windowManagerReady()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    return xprop.waitForFinished() && xprop.readAllStandardOutput().contains("window id");
+}
+
 } // namespace
 
 class TestHotkeyTray : public QObject
@@ -103,6 +111,8 @@ void TestHotkeyTray::initTestCase()
                  QStringLiteral("--width"), QStringLiteral("120"), QStringLiteral("--height"),
                  QStringLiteral("32")});
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+    // The window manager is up once it has announced itself on the root window.
+    QTRY_VERIFY_WITH_TIMEOUT(windowManagerReady(), 10000);
     WriteSettingString(QStringLiteral("Hotkey"), QStringLiteral("Ctrl+O"));
 }
 
@@ -118,6 +128,7 @@ void TestHotkeyTray::init()
     m_tray->registerHotkey(QStringLiteral("Ctrl+O"));
     QCOMPARE(m_tray->hotkey()->status(), GlobalHotkey::Status::Active);
     m_window->show();
+    m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
 

@@ -9,6 +9,7 @@
 #include "app/TFrmKey.h"
 #include "app/TFrmMain.h"
 #include "app/TrayIcon.h"
+#include "languages/LanguagePicker.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -33,6 +34,14 @@ void clickAt(QPoint point, int button)
              QStringLiteral("click"), QString::number(button)});
 }
 
+bool windowManagerReady()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    return xprop.waitForFinished() && xprop.readAllStandardOutput().contains("window id");
+}
+
 } // namespace
 
 class TestMainWindowTray : public QObject
@@ -46,7 +55,7 @@ private slots:
 
     void popupRestoreWindow();
     void setHotkeyFromPopupWhileHidden();
-    void exitFromPopupClosesTheWindow();
+    void exitFromPopupWritesSettings();
 
 private:
     void hideWithHotkey();
@@ -74,6 +83,8 @@ void TestMainWindowTray::initTestCase()
         QVERIFY2(process->waitForStarted(), qPrintable(program));
     }
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+    // The window manager is up once it has announced itself on the root window.
+    QTRY_VERIFY_WITH_TIMEOUT(windowManagerReady(), 10000);
 }
 
 void TestMainWindowTray::init()
@@ -82,6 +93,7 @@ void TestMainWindowTray::init()
     WriteSettingString(QStringLiteral("Hotkey"), Settings().Hotkey);
     m_window = new TFrmMain;
     m_window->show();
+    m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
     QCOMPARE(m_window->hotkeyTray()->hotkey()->status(), GlobalHotkey::Status::Active);
 }
@@ -173,14 +185,22 @@ void TestMainWindowTray::changeHotkeyInDialog()
     QTRY_VERIFY(!FrmKey || !FrmKey->isVisible());
 }
 
-void TestMainWindowTray::exitFromPopupClosesTheWindow()
+// Exit while the window is hidden still runs the close handler, which stores the languages.
+void TestMainWindowTray::exitFromPopupWritesSettings()
 {
     QSignalSpy closed(m_window, &TFrmMain::closed);
+    m_window->LangComboBox1->setCurrentIndex(0);
+    m_window->LangComboBox2->setCurrentIndex(1);
+    Settings().UiLang = 7;
     hideWithHotkey();
     openPopup();
     choose(m_window->P6);
     QTRY_COMPARE(closed.count(), 1);
     QVERIFY(!m_window->isVisible());
+    QCOMPARE(ReadSettingInteger(QStringLiteral("FromLang")), 1);
+    QCOMPARE(ReadSettingInteger(QStringLiteral("ToLang")), 2);
+    QCOMPARE(ReadSettingInteger(QStringLiteral("UiLang")), 7);
+    Settings().UiLang = 1;
 }
 
 int main(int argc, char *argv[])
@@ -189,7 +209,8 @@ int main(int argc, char *argv[])
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     Application app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    if (!OpenSettings())
+    Settings() = ReadStartupSettings(1033);
+    if (!Settings().StoreOpen)
         return 1;
     TestMainWindowTray test;
     return QTest::qExec(&test, argc, argv);
