@@ -10,7 +10,11 @@ wanted=$(cat "$here"/*-packages.txt | sed -e 's/#.*//' -e 's/[[:space:]]//g' | g
 missing=()
 for pkg in $wanted; do
     status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-    [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+    # Pending triggers (e.g. libc-bin's ldconfig after another install) still mean installed.
+    case "$status" in
+        "install ok installed" | "install ok triggers-pending" | "install ok triggers-awaited") ;;
+        *) missing+=("$pkg") ;;
+    esac
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
