@@ -65,8 +65,9 @@ def probes(source_language):
     ]
 
 
-async def check_mode(engine, name):
+async def check_mode(mode_file, name, timeout):
     """None when the mode passes, else what went wrong."""
+    engine = engine_module.Engine({name: mode_file}, timeout=timeout, idle_seconds=0)
     mode = languages.mode_of(name)
     try:
         for lines in probes(languages.language(mode.source)):
@@ -86,19 +87,22 @@ async def check_mode(engine, name):
         engine.close()
 
 
-async def check(names, modes, timeout):
-    engine = engine_module.Engine({n: modes[n] for n in names}, timeout=timeout, idle_seconds=0)
-    failures = 0
-    for name in names:
-        started = time.time()
-        problem = await check_mode(engine, name)
-        took = time.time() - started
+async def check(names, modes, timeout, jobs):
+    """Checks the modes, jobs of them at a time; gives the number that failed."""
+    slots = asyncio.Semaphore(jobs)
+
+    async def one(name):
+        async with slots:
+            started = time.time()
+            problem = await check_mode(modes[name], name, timeout)
+            took = time.time() - started
         if problem:
-            failures += 1
             print('FAIL %-20s %5.1f s  %s' % (name, took, problem), flush=True)
         else:
             print('ok   %-20s %5.1f s' % (name, took), flush=True)
-    return failures
+        return problem is not None
+
+    return sum(await asyncio.gather(*(one(name) for name in names)))
 
 
 def main():
@@ -109,6 +113,8 @@ def main():
     parser.add_argument('--modes-root', default=server.DEFAULT_MODES_ROOT)
     parser.add_argument('--timeout', type=int, default=20,
                         help='seconds a mode may take for one text (default 20)')
+    parser.add_argument('--jobs', type=int, default=os.cpu_count() or 1,
+                        help='modes checked at the same time (default: one per processor)')
     parser.add_argument('modes', nargs='*', help='check just these modes')
     args = parser.parse_args()
     server.ensure_utf8_locale()
@@ -124,7 +130,7 @@ def main():
     for name in missing:
         print('FAIL %-20s not installed' % name)
     names = [n for n in names if n in installed]
-    failures = asyncio.run(check(names, installed, args.timeout)) + len(missing)
+    failures = asyncio.run(check(names, installed, args.timeout, args.jobs)) + len(missing)
     print('%d passed, %d failed' % (len(names) + len(missing) - failures, failures))
     return 1 if failures else 0
 

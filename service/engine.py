@@ -3,15 +3,20 @@
 """Apertium's translation pipelines, started when a mode is first asked for and stopped when idle.
 
 A pipeline is the row of programs that a mode file names, connected stdout to stdin, each kept
-running and flushing its output at every NUL character (APy's protocol). The programs of one
+running and flushing its output at every NUL character. A text goes in followed by NUL, a
+formatting block that names a fresh nonce, and NUL; its translation is what comes out before
+that nonce, so that a stray NUL from a stage cannot cut a reply short. The programs of one
 pipeline share a process group of their own, so that stopping the pipeline stops every one of
 them, and each dies with the service.
 """
 
 import asyncio
+import contextlib
 import ctypes
 import logging
 import os
+import re
+import secrets
 import shlex
 import signal
 import subprocess
@@ -19,10 +24,8 @@ import time
 
 import tornado.iostream
 import tornado.process
-from apertium_apy.mode_search import search_path
-from apertium_apy.utils.translation import (Pipeline, ProcessFailure, cmd_needs_z,
-                                             translate_nul_flush)
 
+import languages
 import textcodec
 
 DEFORMATTER = 'apertium-deshtml'
@@ -37,6 +40,10 @@ def _die_with_parent():
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
+class ProcessFailure(Exception):
+    """A program of the engine failed."""
+
+
 class EngineError(Exception):
     """A translation that the engine could not do; status 503 (engine failed or did not answer)
     or 500."""
@@ -47,14 +54,25 @@ class EngineError(Exception):
         self.reason = reason
 
 
+_MODE_FILE_RE = re.compile(r'([a-z]{2,3}(?:_[A-Za-z0-9]+)?)-([a-z]{2,3}(?:_[A-Za-z0-9]+)?)\.mode')
+# Programs that flush at NUL without being asked to.
+_FLUSHING_RE = re.compile(r'^\s*(vislcg3|cg-mwesplit|hfst-tokeni[sz]e|divvun-suggest)')
+
+
 def installed_modes(root):
     """The translation modes installed under root: {"eng-spa": path of its mode file}.
 
-    Names use ISO 639-3 codes with any variant kept: "es-pt_BR.mode" is "spa-por_BR".
+    Names use ISO 639-3 codes with any variant kept: "es-pt_BR.mode" is "spa-por_BR". Mode files
+    whose names are not two such codes (analysers, generators, debug modes) are left out.
     """
     found = {}
-    for path, source, target in search_path(root, verbosity=0)['pair']:
-        found.setdefault('%s-%s' % (source, target), path)
+    for folder, _, files in sorted(os.walk(root)):
+        for file_name in sorted(files):
+            match = _MODE_FILE_RE.fullmatch(file_name)
+            if match:
+                name = '%s-%s' % (languages.iso639_3(match.group(1)),
+                                  languages.iso639_3(match.group(2)))
+                found.setdefault(name, os.path.join(folder, file_name))
     return found
 
 
@@ -74,20 +92,31 @@ def pipeline_commands(mode_path):
             raise EngineError(500, 'the mode file %s has an empty step' % mode_path)
         if args[0] == 'lt-proc':
             args = ['-n' if a == '-g' else a for a in args]
-        if cmd_needs_z(command):
+        if not _FLUSHING_RE.match(command):
             args.insert(1, '-z')
         commands.append(args)
     return commands
 
 
-class EnginePipeline(Pipeline):
+def run_filter(program, data):
+    """Runs a format filter (deformatter, reformatter) over bytes."""
+    result = subprocess.run([program], input=data, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, check=False)
+    if result.returncode != 0:
+        raise ProcessFailure('%s failed with exit code %d' % (program, result.returncode))
+    return result.stdout
+
+
+class EnginePipeline:
     """One running pipeline."""
 
     def __init__(self, name, commands, stderr=subprocess.DEVNULL):
-        super().__init__()
         self.name = name
         self.processes = []
+        self.users = 0
+        self.served = 0
         self.last_usage = time.time()
+        self._lock = asyncio.Lock()
         try:
             for i, args in enumerate(commands):
                 first = i == 0
@@ -106,9 +135,6 @@ class EnginePipeline(Pipeline):
         except Exception:
             self.close()
             raise
-        # translate_nul_flush writes to inpipe and reads from outpipe.
-        self.inpipe = self.processes[0]
-        self.outpipe = self.processes[-1]
 
     @property
     def pids(self):
@@ -117,10 +143,33 @@ class EnginePipeline(Pipeline):
     def alive(self):
         return bool(self.processes) and all(p.proc.poll() is None for p in self.processes)
 
+    @contextlib.contextmanager
+    def _use(self):
+        self.users += 1
+        try:
+            yield
+        finally:
+            self.users -= 1
+            self.last_usage = time.time()
+
     async def translate(self, html, timeout):
-        """The engine's output stream for an HTML text, marks and formatting still in it."""
-        with self.use():
-            return await translate_nul_flush(html, self, DEFORMATTER, False, timeout)
+        """The engine's output stream for an HTML text, marks and formatting still in it.
+
+        Raises asyncio.TimeoutError, tornado.iostream.StreamClosedError or ProcessFailure."""
+        with self._use():
+            async with self._lock:
+                if not self.processes:
+                    raise ProcessFailure('the %s pipeline has been stopped' % self.name)
+                stream = run_filter(DEFORMATTER, html.encode('utf-8'))
+                nonce = ('[/NONCE:%s]' % secrets.token_hex(8)).encode('ascii')
+                end = nonce + b'\0'
+                # The write is not awaited alone: a long text fills the pipes, and only
+                # reading the other end lets it through.
+                written = self.processes[0].stdin.write(stream + b'\0' + end)
+                output = await asyncio.wait_for(
+                    asyncio.gather(written, self.processes[-1].stdout.read_until(end)), timeout)
+                self.served += 1
+                return output[1][:-len(end)].replace(b'\0', b'').decode('utf-8')
 
     def close(self):
         """Stops every program of the pipeline and reaps them."""
@@ -143,19 +192,20 @@ class EnginePipeline(Pipeline):
 
 def reformat(stream):
     """Turns an engine output stream back into HTML."""
-    result = subprocess.run([REFORMATTER], input=stream.encode('utf-8'), stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL, check=False)
-    if result.returncode != 0:
-        raise ProcessFailure('%s failed with exit code %d' % (REFORMATTER, result.returncode))
-    return result.stdout.decode('utf-8')
+    return run_filter(REFORMATTER, stream.encode('utf-8')).decode('utf-8')
 
 
 class Engine:
-    """The running pipelines of the offered modes, one per mode at most."""
+    """The running pipelines of the offered modes, one per mode at most.
 
-    def __init__(self, modes, timeout=20, idle_seconds=300, stderr=subprocess.DEVNULL):
+    A text may take timeout seconds; the first text of a pipeline may take startup_seconds more,
+    since the programs load their dictionaries first (seconds on a busy machine)."""
+
+    def __init__(self, modes, timeout=20, idle_seconds=300, stderr=subprocess.DEVNULL,
+                 startup_seconds=60):
         self._modes = dict(modes)  # name -> mode file
         self._timeout = timeout
+        self._startup_seconds = startup_seconds
         self._idle_seconds = idle_seconds
         self._stderr = stderr
         self._pipelines = {}  # name -> EnginePipeline
@@ -180,13 +230,14 @@ class Engine:
 
     async def _translate_once(self, html, name):
         pipeline = self._pipeline(name)
+        timeout = self._timeout + (0 if pipeline.served else self._startup_seconds)
         try:
-            stream = await pipeline.translate(html, self._timeout)
+            stream = await pipeline.translate(html, timeout)
             return reformat(textcodec.strip_engine_marks(stream))
         except asyncio.TimeoutError:
             self._discard(name, pipeline)
             raise EngineError(503, 'the %s translation engine did not answer within %d seconds'
-                              % (name, self._timeout))
+                              % (name, timeout))
         except (tornado.iostream.StreamClosedError, ProcessFailure, OSError,
                 UnicodeDecodeError) as e:
             self._discard(name, pipeline)

@@ -70,6 +70,19 @@ LANGUAGES = {
     'yi': ('yid',),
 }
 
+# Two-letter codes (ISO 639-1) that some mode files use, and their ISO 639-3 codes.
+_ISO_639_1 = {
+    'af': 'afr', 'an': 'arg', 'ar': 'ara', 'be': 'bel', 'bg': 'bul', 'br': 'bre', 'ca': 'cat',
+    'cs': 'ces', 'cy': 'cym', 'da': 'dan', 'de': 'deu', 'el': 'ell', 'en': 'eng', 'eo': 'epo',
+    'es': 'spa', 'et': 'est', 'eu': 'eus', 'fa': 'fas', 'fi': 'fin', 'fr': 'fra', 'ga': 'gle',
+    'gl': 'glg', 'he': 'heb', 'hi': 'hin', 'hr': 'hrv', 'hu': 'hun', 'id': 'ind', 'is': 'isl',
+    'it': 'ita', 'ja': 'jpn', 'ko': 'kor', 'lt': 'lit', 'lv': 'lav', 'mk': 'mkd', 'ms': 'msa',
+    'mt': 'mlt', 'nb': 'nob', 'nl': 'nld', 'nn': 'nno', 'no': 'nor', 'oc': 'oci', 'pl': 'pol',
+    'pt': 'por', 'ro': 'ron', 'ru': 'rus', 'sc': 'srd', 'sh': 'hbs', 'sk': 'slk', 'sl': 'slv',
+    'sq': 'sqi', 'sr': 'srp', 'sv': 'swe', 'sw': 'swa', 'th': 'tha', 'tl': 'tgl', 'tr': 'tur',
+    'uk': 'ukr', 'ur': 'urd', 'vi': 'vie', 'yi': 'yid', 'zh': 'zho',
+}
+
 # Languages a chain passes through first when several chains are equally short.
 _HUBS = ('spa', 'eng', 'cat')
 
@@ -78,6 +91,12 @@ Mode = namedtuple('Mode', 'name source target')
 
 class RouteError(Exception):
     """No route between two codes; the message says why, for the user."""
+
+
+def iso639_3(name):
+    """An Apertium name with its language in three letters: "pt_BR" -> "por_BR"."""
+    code, underscore, variant = name.partition('_')
+    return _ISO_639_1.get(code, code) + underscore + variant
 
 
 def language(name):

@@ -203,6 +203,9 @@ def parse_args(argv):
                              '(default 300; 0 keeps it running)')
     parser.add_argument('--timeout', type=int, default=20,
                         help='seconds an engine may take for one text (default 20)')
+    parser.add_argument('--startup-seconds', type=int, default=60,
+                        help='seconds more for the first text of a language pair, while its '
+                             'engine loads (default 60)')
     parser.add_argument('--pairs-file', default=DEFAULT_PAIRS_FILE,
                         help='the checked language pairs to offer (default: pairs.txt beside '
                              'this program)')
@@ -232,7 +235,8 @@ def main(argv=None):
                       'tools/service-packages.txt')
         return 1
     engine = Engine(modes, timeout=args.timeout, idle_seconds=args.idle_seconds,
-                    stderr=None if args.verbose else subprocess.DEVNULL)
+                    stderr=None if args.verbose else subprocess.DEVNULL,
+                    startup_seconds=args.startup_seconds)
     started = time.time()
     try:
         asyncio.run(serve(args, router, engine))

@@ -62,7 +62,7 @@ class Engines(unittest.TestCase):
             with open(pairs, 'w') as f:
                 f.write('eng-spa\nspa-eng\n')
             service = RunningService('--modes-root', root, '--pairs-file', pairs,
-                                     '--timeout', '2')
+                                     '--timeout', '1', '--startup-seconds', '1')
             try:
                 table = [('en', 'es', 'did not answer within 2 seconds'),
                          ('es', 'en', 'failed'),
