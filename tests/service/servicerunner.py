@@ -2,6 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Starts the real translation service for a test and stops it again."""
 
+import ctypes
 import os
 import re
 import select
@@ -14,6 +15,14 @@ SOURCE_DIR = os.environ.get('LEXORANT_SOURCE_DIR',
                             os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..')))
 SERVER = os.path.join(SOURCE_DIR, 'service', 'server.py')
 PYTHON = '/usr/bin/python3'
+
+_PR_SET_PDEATHSIG = 1
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def _stop_with_the_test():
+    # Should the test die, the service stops too instead of running on unseen.
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 def children_of(pid):
@@ -64,7 +73,7 @@ class RunningService:
         self.log = tempfile.TemporaryFile()
         self.process = subprocess.Popen([PYTHON, SERVER, '--port', '0'] + list(arguments),
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                        stderr=self.log)
+                                        stderr=self.log, preexec_fn=_stop_with_the_test)
         ready, _, _ = select.select([self.process.stdout], [], [], 60)
         line = self.process.stdout.readline().decode('utf-8') if ready else ''
         match = re.search(r'http://127\.0\.0\.1:(\d+)', line)

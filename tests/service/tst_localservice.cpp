@@ -8,6 +8,9 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace {
 
 // Characters and markup the round trip keeps, whatever the engine does with the words. The
@@ -65,6 +68,8 @@ void TestLocalService::initTestCase()
     }
     const QString server = qEnvironmentVariable("LEXORANT_SOURCE_DIR") + "/service/server.py";
     m_service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Should this test die, the service stops too instead of holding the test's output open.
+    m_service.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_service.start("/usr/bin/python3", {server, "--port", "0", "--idle-seconds", "0"});
     QVERIFY2(m_service.waitForStarted(), qPrintable(m_service.errorString()));
     QVERIFY2(m_service.waitForReadyRead(60000), "the service did not start");
