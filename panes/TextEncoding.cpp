@@ -18,6 +18,7 @@
 #include <array>
 #include <bitset>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -211,6 +212,47 @@ public:
             if (!m_held[c] && !QChar::isSurrogate(c))
                 addReplacement(c);
         }
+        // What each held letter and held combining mark compose to (NFC).
+        const UNormalizer2 *nfc = unorm2_getNFCInstance(&status);
+        for (char16_t mark = 0x0300; mark < 0x0370; ++mark) {
+            if (!m_held[mark])
+                continue;
+            for (char16_t base = 0x41; base < 0xFFFF; ++base) {
+                if (!m_held[base] || u_getCombiningClass(base) != 0)
+                    continue;
+                // Normalized as a whole, not just paired: U+00EA and a dot below become U+1EC7.
+                const UChar pair[2] = {base, mark};
+                UChar composed[4];
+                status = U_ZERO_ERROR;
+                if (unorm2_normalize(nfc, pair, 2, composed, 4, &status) == 1 && U_SUCCESS(status))
+                    m_composed.emplace(key(base, mark), composed[0]);
+            }
+        }
+    }
+
+    // What the page's text is in NFC: each letter followed by one tone mark composed into one
+    // character. Gives false for text with several marks in a row, which needs full NFC.
+    bool compose(QString &text) const
+    {
+        char16_t *const data = reinterpret_cast<char16_t *>(text.data());
+        const qsizetype size = text.size();
+        qsizetype out = 0;
+        for (qsizetype in = 0; in < size; ++in) {
+            const char16_t c = data[in];
+            if (c >= 0x0300 && c < 0x0370) {
+                if (in + 1 < size && data[in + 1] >= 0x0300 && data[in + 1] < 0x0370)
+                    return false;
+                const auto pair =
+                    out > 0 ? m_composed.find(key(data[out - 1], c)) : m_composed.end();
+                if (pair != m_composed.end()) {
+                    data[out - 1] = pair->second;
+                    continue;
+                }
+            }
+            data[out++] = c;
+        }
+        text.truncate(out);
+        return true;
     }
 
     bool held(char16_t c) const { return m_held[c]; }
@@ -259,32 +301,60 @@ private:
         m_pool.insert(m_pool.end(), marks, marks + markCount);
     }
 
+    static uint32_t key(char16_t base, char16_t mark) { return uint32_t(base) << 16 | mark; }
+
     std::bitset<0x10000> m_held;
-    std::vector<uint32_t> m_entry; // offset in m_pool << 3 | length
+    std::unordered_map<uint32_t, char16_t> m_composed; // base << 16 | mark -> composed
+    std::vector<uint32_t> m_entry;                     // offset in m_pool << 3 | length
     std::vector<char16_t> m_pool;
 };
 
 // text in the form windows-1258 stores: composed (NFC), then every character the page lacks
 // replaced by its base letter and combining tone marks.
-QString decomposeFor1258(QStringView text)
+const Cp1258Table &cp1258Table()
 {
     static const Cp1258Table table;
-    const QString composed = normalized(text.toString(), normalizer(true));
-    QString out;
-    out.reserve(composed.size() + composed.size() / 4 + 16);
-    const char16_t *p = QStringView(composed).utf16();
-    const char16_t *const end = p + composed.size();
-    while (p < end) {
-        const char16_t *run = p;
-        while (p < end && (*p < 0x80 || table.held(*p)))
-            ++p;
-        out.append(QStringView(run, p - run));
-        if (p == end)
-            break;
-        const QStringView replacement = table.replacement(*p);
-        out.append(replacement.isEmpty() ? QStringView(p, 1) : replacement);
-        ++p;
+    return table;
+}
+
+QString decomposeFor1258(QStringView text)
+{
+    const Cp1258Table &table = cp1258Table();
+    const UNormalizer2 *nfc = normalizer(true);
+    UErrorCode status = U_ZERO_ERROR;
+    QString composedCopy;
+    QStringView composed = text;
+    if (unorm2_spanQuickCheckYes(nfc, uchars(text), static_cast<int32_t>(text.size()), &status) !=
+        text.size()) {
+        composedCopy = normalized(text.toString(), nfc);
+        composed = composedCopy;
     }
+    // A replacement is at most four characters for one.
+    QString out;
+    out.resize(composed.size() + composed.size() / 2 + 16);
+    char16_t *o = reinterpret_cast<char16_t *>(out.data());
+    char16_t *limit = o + out.size() - 4;
+    for (const QChar ch : composed) {
+        const char16_t c = ch.unicode();
+        if (o >= limit) {
+            const qsizetype used = o - reinterpret_cast<char16_t *>(out.data());
+            out.resize(out.size() + out.size() / 2 + 16);
+            o = reinterpret_cast<char16_t *>(out.data()) + used;
+            limit = reinterpret_cast<char16_t *>(out.data()) + out.size() - 4;
+        }
+        if (c < 0x80 || table.held(c)) {
+            *o++ = c;
+            continue;
+        }
+        const QStringView replacement = table.replacement(c);
+        if (replacement.isEmpty()) {
+            *o++ = c;
+            continue;
+        }
+        for (const QChar r : replacement)
+            *o++ = r.unicode();
+    }
+    out.truncate(o - reinterpret_cast<char16_t *>(out.data()));
     return out;
 }
 
@@ -347,7 +417,7 @@ QString TextEncoding::decode(QByteArrayView bytes) const
         return utf16FromBytes(bytes, m_kind == Kind::Utf16BE);
     Converter converter = openConverter(m_name);
     QString text = toUnicode(converter.get(), bytes);
-    if (m_composed)
+    if (m_composed && !cp1258Table().compose(text))
         return normalized(std::move(text), normalizer(true));
     return text;
 }

@@ -243,6 +243,10 @@ void TestTextFile::decodeFile_data()
     QTest::newRow("LE entry, no mark") << 0 << QByteArray("z\0", 2) << QStringLiteral("z");
     QTest::newRow("UTF-16 odd last byte")
         << 0 << QByteArray("\xFF\xFEz\0q", 5) << QStringLiteral("z\uFFFD");
+    QTest::newRow("1258 letter and tone mark composed")
+        << 17 << QByteArray("\xC2\xEC \xEC") << QStringLiteral("\u1EA4 \u0301");
+    QTest::newRow("1258 two tone marks in canonical order")
+        << 17 << QByteArray("a\xEC\xF2") << QStringLiteral("\u1EA1\u0301");
     QTest::newRow("932 broken double byte") << 5 << QByteArray("a\x82") << "a\uFFFD";
 }
 
