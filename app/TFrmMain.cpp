@@ -433,10 +433,9 @@ void TFrmMain::closeEvent(QCloseEvent *event)
     try {
         FormClose();
     } catch (const AppError &error) {
-        // The languages could not be stored: say so and stay open, so that nothing is lost.
-        event->ignore();
+        // The languages could not be stored. Staying open would leave no way to quit while the
+        // store cannot be written, so say so and close all the same.
         Application::showError(error.message());
-        return;
     }
     event->accept();
     // Jobs still running are abandoned, so that the program ends at once and cleanly.

@@ -42,7 +42,7 @@ public:
     void FormShow();
     void FormResize();
     // Writes the interface, source and target languages; throws AppError when a write fails
-    // (the window then stays open).
+    // (closing shows the message and goes on).
     void FormClose();
     void FormDestroy();
 

@@ -49,7 +49,7 @@ private slots:
     void switchInterfaceLanguage();
     void closeWritesLanguages();
     void closeWithoutStoreWritesNothing();
-    void failedCloseWriteKeepsWindowOpen();
+    void failedCloseWriteShowsMessageAndCloses();
 
 private:
     std::unique_ptr<QTemporaryDir> m_config;
@@ -354,7 +354,7 @@ void TestMainWindow::closeWithoutStoreWritesNothing()
     QVERIFY_THROWS_EXCEPTION(AppError, ReadSettingInteger(QStringLiteral("FromLang")));
 }
 
-void TestMainWindow::failedCloseWriteKeepsWindowOpen()
+void TestMainWindow::failedCloseWriteShowsMessageAndCloses()
 {
     QStringList shown;
     Application::setErrorBoxHook([&shown](const QString &text) { shown << text; });
@@ -364,9 +364,10 @@ void TestMainWindow::failedCloseWriteKeepsWindowOpen()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     CloseSettings(); // every write now fails
 
-    QVERIFY(!window.close());
-    QVERIFY(window.isVisible());
-    QCOMPARE(closed.size(), 0);
+    // The user learns that the languages were not stored, and can still quit.
+    QVERIFY(window.close());
+    QVERIFY(!window.isVisible());
+    QCOMPARE(closed.size(), 1);
     QCOMPARE(shown, QStringList{QStringLiteral("Failed to set data for 'UiLang'")});
 }
 
