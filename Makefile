@@ -36,6 +36,11 @@ FUZZ_SECONDS ?= 60
 fuzz: deps
 	@tools/fuzz.sh $(FUZZ_SECONDS)
 
+# The test programs under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/), and the
+# job and window tests under ThreadSanitizer (build-tsan/).
+check-sanitizers: deps
+	@tools/check-sanitizers.sh
+
 format:
 	@tools/format.sh --fix
 

@@ -1,0 +1,52 @@
+// SPDX-FileCopyrightText: 2026 Tavrel
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading and writing text files in each of the 18 encodings of the list, on any bytes: reading
+// gives CR LF line breaks only, the Unicode encodings give back what they read, and a file read
+// and saved once more stays as it is from then on.
+// Input: one byte choosing the list entry, then the file's bytes.
+
+#include "fuzz/FuzzCheck.h"
+#include "panes/TextEncoding.h"
+#include "panes/TextFile.h"
+
+namespace {
+
+bool OnlyCrLfBreaks(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n')) {
+            return false;
+        }
+        if (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInput input(data, size);
+    const int index = input.byte() % 18;
+    const QByteArray bytes = input.rest();
+    const TextEncoding encoding = EncodingFromIndex(index);
+
+    const QString text = TextFile::decodeFile(bytes, encoding);
+    FUZZ_CHECK(OnlyCrLfBreaks(text));
+    const QByteArray saved = TextFile::encodeFile(text, encoding);
+    FUZZ_CHECK(saved.startsWith(encoding.byteOrderMark()));
+    const QString reread = TextFile::decodeFile(saved, encoding);
+    // UTF-16 (either entry), UTF-8 and UTF-7 hold every character.
+    if (index <= 3) {
+        FUZZ_CHECK(reread == text);
+    }
+    FUZZ_CHECK(TextFile::decodeFile(TextFile::encodeFile(reread, encoding), encoding) == reread);
+
+    // The same bytes taken as text typed into a pane (lone surrogates included) can be saved.
+    const QString typed = FuzzText(bytes, true);
+    const QByteArray written = TextFile::encodeFile(typed, encoding);
+    FUZZ_CHECK(written.size() <= encoding.byteOrderMark().size() + 8 * typed.size() + 8);
+    return 0;
+}

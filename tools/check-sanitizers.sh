@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tavrel
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the test programs with AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/) and
+# runs the whole suite there, leak check included; then builds the translation-job and window
+# tests with ThreadSanitizer (build-tsan/) and runs those. Any report fails the run.
+# Usage: tools/check-sanitizers.sh [asan|tsan]...
+set -euo pipefail
+cd "$(dirname "$0")/.."
+here=$(pwd)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+stages=("$@")
+[[ ${#stages[@]} -gt 0 ]] || stages=(asan tsan)
+
+# The app itself and the interface-text generator are not needed: only test programs are built.
+configure() {
+    local dir=$1 sanitize=$2
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLEXORANT_SANITIZE="$sanitize" \
+        >/dev/null
+}
+
+# The tests whose threads matter: the translation job, its worker thread and the client, the
+# window that runs jobs, and the fault and concurrency tests.
+tsan_tests='tst_(tmythread|translationjob|serviceclient|servicefaults|concurrency|tfrmmain|translationroad)'
+
+for stage in "${stages[@]}"; do
+    case $stage in
+    asan)
+        configure build-asan address,undefined
+        cmake --build build-asan --target tests/all fuzz/all -j "$jobs"
+        export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"
+        export LSAN_OPTIONS="suppressions=$here/tools/sanitizers/lsan.supp:print_suppressions=0"
+        export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+        # The format check and the service's own Python tests run nothing of this build.
+        (cd build-asan && ctest --output-on-failure --no-tests=error -j "$jobs" \
+            -E '^(clang_format|service_.*)$')
+        unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+        ;;
+    tsan)
+        configure build-tsan thread
+        mapfile -t targets < <(cd build-tsan && ctest -N -R "^$tsan_tests\$" |
+            sed -n 's/^ *Test *#[0-9]*: *\([^ ]*\).*/\1/p')
+        [[ ${#targets[@]} -gt 0 ]] || { echo "no thread test found" >&2; exit 1; }
+        cmake --build build-tsan --target "${targets[@]}" -j "$jobs"
+        export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tools/sanitizers/tsan.supp"
+        (cd build-tsan && ctest --output-on-failure --no-tests=error -j "$jobs" -R "^$tsan_tests\$")
+        unset TSAN_OPTIONS
+        ;;
+    *)
+        echo "unknown stage $stage (asan or tsan)" >&2
+        exit 2
+        ;;
+    esac
+done
