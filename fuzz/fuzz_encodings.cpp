@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Tavrel
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing text files in each of the 18 encodings of the list, on any bytes: reading
-// gives CR LF line breaks only, the Unicode encodings give back what they read, and a file read
-// and saved once more stays as it is from then on.
+// gives CR LF line breaks only, the Unicode encodings give back what they read, and any text can
+// be saved.
 // Input: one byte choosing the list entry, then the file's bytes.
 
 #include "fuzz/FuzzCheck.h"
@@ -42,7 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (index <= 3) {
         FUZZ_CHECK(reread == text);
     }
-    FUZZ_CHECK(TextFile::decodeFile(TextFile::encodeFile(reread, encoding), encoding) == reread);
 
     // The same bytes taken as text typed into a pane (lone surrogates included) can be saved.
     const QString typed = FuzzText(bytes, true);

@@ -364,6 +364,8 @@ QByteArray swappedUtf16(QStringView text, QByteArrayView prefix, bool bigEndian)
     out.resize(prefix.size() + text.size() * 2);
     std::copy(prefix.begin(), prefix.end(), out.data());
     char *const body = out.data() + prefix.size();
+    if (text.isEmpty())
+        return out; // an empty view may have no data pointer at all
     if (bigEndian)
         qToBigEndian<char16_t>(text.utf16(), text.size(), body);
     else
@@ -376,7 +378,9 @@ QString utf16FromBytes(QByteArrayView bytes, bool bigEndian)
     const qsizetype units = bytes.size() / 2;
     QString out;
     out.resize(units + (bytes.size() % 2));
-    if (bigEndian)
+    if (units == 0) {
+        // No unit to convert; empty bytes may have no data pointer at all.
+    } else if (bigEndian)
         qFromBigEndian<char16_t>(bytes.data(), units, out.data());
     else
         qFromLittleEndian<char16_t>(bytes.data(), units, out.data());
