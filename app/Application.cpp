@@ -4,6 +4,7 @@
 
 #include "app/AppError.h"
 
+#include <QIcon>
 #include <QMessageBox>
 
 namespace {
@@ -24,6 +25,11 @@ QString ErrorBoxText(const QString &message)
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // Files of a QIcon are read only when a size is first drawn, so this costs nothing at start.
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/lexorant-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -11,6 +11,7 @@
 #include "app/TFrmLogo.h"
 #include "app/TranslationRoad.h"
 #include "app/TrayIcon.h"
+#include "app/Website.h"
 #include "languages/InterfaceLanguage.h"
 #include "languages/LanguagePicker.h"
 #include "languages/LanguagesMenu.h"
@@ -22,7 +23,6 @@
 #include "translate/TMyThread.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenuBar>
@@ -33,7 +33,6 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 
 TFrmMain *FrmMain = nullptr;
 
@@ -472,7 +471,7 @@ void TFrmMain::N301Click()
 
 void TFrmMain::N403Click()
 {
-    QDesktopServices::openUrl(QUrl(QStringLiteral(LEXORANT_WEBSITE)));
+    OpenWebsite();
 }
 
 void TFrmMain::N404Click()

@@ -17,7 +17,7 @@ public:
     // the desktop has none, the icon appears once a notification area starts.
     void showIcon();
 
-    // The application's icon, or the program's own mark when the application has none.
+    // The application's icon.
     static QIcon applicationIcon();
 
 signals:

@@ -162,9 +162,12 @@ void PaneTools::Save(QPlainTextEdit *pane, TextFileDialog *dialog)
 QString PaneTools::Text(const QPlainTextEdit *pane)
 {
     // The raw text keeps every character as typed (toPlainText() would turn no-break spaces
-    // into spaces); blocks are separated by U+2029.
+    // into spaces); blocks are separated by U+2029, and Shift+Enter puts a U+2028 line break
+    // inside a block. Both are line breaks in the file.
     QString text = pane->document()->toRawText();
-    return WithCrLf(text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return WithCrLf(text);
 }
 
 void PaneTools::SetText(QPlainTextEdit *pane, const QString &text)

@@ -421,6 +421,14 @@ void TestPaneTools::paneTextJoinsLinesWithCrLf()
     m_memo2->setPlainText(text);
     QVERIFY(PaneTools::Rows(m_memo2).size() > 4); // the long line shows on several rows
     QCOMPARE(PaneTools::Text(m_memo2), text);
+
+    // Shift+Enter breaks the line inside a paragraph; the file gets a line break there too.
+    m_memo2->setPlainText(QStringLiteral("first"));
+    m_memo2->moveCursor(QTextCursor::End);
+    QTest::keyClick(m_memo2, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(m_memo2, QStringLiteral("second"));
+    QCOMPARE(m_memo2->document()->blockCount(), 1);
+    QCOMPARE(PaneTools::Text(m_memo2), QStringLiteral("first\r\nsecond"));
     PaneTools::Clear(m_memo2);
     QCOMPARE(PaneTools::Text(m_memo2), QString());
 }
