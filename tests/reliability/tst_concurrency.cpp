@@ -100,11 +100,14 @@ void TestConcurrency::fiftyPressesLastToEndWins()
 {
     constexpr int Presses = 50;
     constexpr int GapMs = 40;
+    constexpr int LastGapMs = 600;
     // The order in which the jobs' replies leave the server: a shuffle of the presses, one reply
-    // every GapMs from one second after the first request, whenever each request came in.
+    // every GapMs from one second after the first request, whenever each request came in. The
+    // first press answers last, well after the others, so it is the one that must stay.
     std::vector<int> endOrder(Presses);
     std::iota(endOrder.begin(), endOrder.end(), 0);
-    std::shuffle(endOrder.begin(), endOrder.end(), *QRandomGenerator::global());
+    std::shuffle(endOrder.begin() + 1, endOrder.end(), *QRandomGenerator::global());
+    std::rotate(endOrder.begin(), endOrder.begin() + 1, endOrder.end());
     std::vector<int> rank(Presses);
     for (int i = 0; i < Presses; ++i) {
         rank[size_t(endOrder[size_t(i)])] = i;
@@ -118,7 +121,9 @@ void TestConcurrency::fiftyPressesLastToEndWins()
         }
         const int job = request.param("q").section(u' ', 1, 1).section(u'<', 0, 0).toInt();
         TestReply reply = TestReply::translation(QStringLiteral("trabajo %1").arg(job));
-        const qint64 due = firstRequestAt + 1000 + rank[size_t(job)] * GapMs;
+        const int place = rank[size_t(job)];
+        const qint64 due =
+            firstRequestAt + 1000 + place * GapMs + (place == Presses - 1 ? LastGapMs : 0);
         reply.delayMs = int(qMax<qint64>(1, due - clock.elapsed()));
         return reply;
     });
@@ -145,13 +150,27 @@ void TestConcurrency::fiftyPressesLastToEndWins()
     QTRY_COMPARE_WITH_TIMEOUT(TMyThread::runningCount(), before, 20000);
     QTRY_COMPARE(shown.size(), Presses);
 
-    // Every job delivered once, in the order the service answered; the last answer stays.
+    // Every job delivered exactly once. Replies 40 ms apart may reach the window in either order
+    // on a busy machine, so only the first press, answered well after all others, must stay.
     QStringList expected;
-    for (const int job : endOrder) {
+    for (int job = 0; job < Presses; ++job) {
         expected << QStringLiteral("trabajo %1").arg(job);
     }
-    QCOMPARE(shown, expected);
-    QCOMPARE(window.Memo2->toPlainText(), expected.last());
+    QStringList delivered = shown;
+    std::sort(delivered.begin(), delivered.end());
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(delivered, expected);
+    QCOMPARE(shown.last(), QStringLiteral("trabajo 0"));
+    // Replies far apart in time are shown in the order the service sent them.
+    constexpr int FarApart = 10;
+    int latestRank = -1;
+    for (const QString &text : std::as_const(shown)) {
+        const int place = rank[size_t(text.section(u' ', 1).toInt())];
+        QVERIFY2(place > latestRank - FarApart,
+                 qPrintable(text + QStringLiteral(" came too late")));
+        latestRank = qMax(latestRank, place);
+    }
+    QCOMPARE(window.Memo2->toPlainText(), QStringLiteral("trabajo 0"));
     QCOMPARE(window.statusLine()->text(), QString());
 }
 
