@@ -25,6 +25,7 @@ QString ErrorBoxText(const QString &message)
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    setApplicationVersion(QStringLiteral(LEXORANT_VERSION));
     // Files of a QIcon are read only when a size is first drawn, so this costs nothing at start.
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})

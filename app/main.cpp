@@ -3,8 +3,11 @@
 #include "app/Application.h"
 #include "app/LocaleRules.h"
 #include "app/Settings.h"
+#include "app/StopSignals.h"
 #include "app/TFrmMain.h"
 #include "translate/ServiceClient.h"
+
+#include <QCommandLineParser>
 
 int main(int argc, char *argv[])
 {
@@ -12,14 +15,31 @@ int main(int argc, char *argv[])
     // The main window ends the program when it closes, also while it is hidden in the tray.
     app.setQuitOnLastWindowClosed(false);
 
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("Translates texts between 52 languages."));
+    options.addHelpOption();
+    options.addVersionOption();
+    const QCommandLineOption endpointOption(
+        QStringLiteral("endpoint"),
+        QStringLiteral("Asks the translation service at <address> (scheme, host and port) for this "
+                       "run, whatever the settings say."),
+        QStringLiteral("address"));
+    options.addOption(endpointOption);
+    options.process(app);
+
+    // A stop asked from outside closes the window as Exit does, so the settings are stored.
+    StopSignals stopSignals;
     Settings() = ReadStartupSettings(UserLocaleId());
-    if (!Settings().Endpoint.isEmpty())
-        SetTranslationEndpoint(Settings().Endpoint);
+    const QString endpoint =
+        options.isSet(endpointOption) ? options.value(endpointOption) : Settings().Endpoint;
+    if (!endpoint.isEmpty())
+        SetTranslationEndpoint(endpoint);
 
     int code = 0;
     {
         TFrmMain window;
         QObject::connect(&window, &TFrmMain::closed, &app, &QCoreApplication::quit);
+        QObject::connect(&stopSignals, &StopSignals::stopRequested, &window, &QWidget::close);
         window.show();
         code = app.exec();
     }

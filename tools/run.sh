@@ -24,4 +24,7 @@ if ! answers; then
         sleep 0.1
     done
 fi
-"$build/app/lexorant"
+# The program asks the endpoint of its settings; a port other than the usual one is passed on.
+options=()
+[[ $port == 2738 ]] || options=(--endpoint "http://127.0.0.1:$port")
+"$build/app/lexorant" "${options[@]}"
