@@ -226,7 +226,10 @@ class Engine:
         html = textcodec.engine_html(lines)
         for mode in route:
             html = await self._translate_once(html, mode.name)
-        return textcodec.engine_lines(html)
+        translated = textcodec.engine_lines(html)
+        if len(translated) != len(lines):
+            return translated
+        return [textcodec.match_spacing(source, line) for source, line in zip(lines, translated)]
 
     async def _translate_once(self, html, name):
         pipeline = self._pipeline(name)

@@ -98,6 +98,23 @@ def engine_lines(html):
     return [decode_references(line) for line in html.split(LINE_MARKER)]
 
 
+_SPACE_RUN_RE = re.compile(r' {2,}')
+
+
+def match_spacing(source, translated):
+    """The translated line with the engine's stray spaces removed.
+
+    The engine leaves a space at the start of a line after a line tag and doubles the space
+    between sentences. Where the source line has no such space, the translation gets none
+    either; spacing the user typed is left alone.
+    """
+    if not source[:1].isspace():
+        translated = translated.lstrip(' ')
+    if '  ' not in source:
+        translated = _SPACE_RUN_RE.sub(' ', translated)
+    return translated
+
+
 def strip_engine_marks(stream):
     """Removes the engine's marks from its output stream, before the stream is turned back
     into HTML.

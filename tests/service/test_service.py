@@ -42,6 +42,13 @@ class TranslationService(unittest.TestCase):
         self.assertIsNone(document['responseDetails'])
         self.assertRegex(document['responseData']['translatedText'], r'^Hola [Mm]undo$')
 
+    def test_spacing_follows_the_source(self):
+        shown = self.translate(['Good morning. I want a cup.', 'She said hello.'], 'en', 'es')
+        self.assertEqual(len(shown), 2, shown)
+        for line in shown:
+            self.assertNotIn('  ', line)
+            self.assertEqual(line, line.strip())
+
     def test_no_engine_marks_reach_the_user(self):
         # Unknown words, words the engine cannot generate or transfer: en->sr is the pair that
         # marks "Good morning" as not generated.

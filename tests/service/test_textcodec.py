@@ -76,6 +76,23 @@ class EngineText(unittest.TestCase):
                 self.assertEqual(textcodec.strip_engine_marks(stream), expected)
 
 
+class Spacing(unittest.TestCase):
+    def test_match_spacing(self):
+        table = [
+            ('doubled between sentences', 'Good morning. I want', 'Buenos días.  Quiero',
+             'Buenos días. Quiero'),
+            ('space after a line tag', 'She said', ' Dijo', 'Dijo'),
+            ('both', 'a. b', '  A.   B', 'A. B'),
+            ('typed indentation kept', '   indented', '   sangrado', '   sangrado'),
+            ('typed double space kept', 'a.  b', 'A.  B', 'A.  B'),
+            ('tab left alone', 'a\tb', 'A\tB', 'A\tB'),
+            ('empty', '', '', ''),
+        ]
+        for name, source, translated, expected in table:
+            with self.subTest(name):
+                self.assertEqual(textcodec.match_spacing(source, translated), expected)
+
+
 class Reply(unittest.TestCase):
     def test_reply_text_escapes_for_the_client(self):
         self.assertEqual(textcodec.reply_text(['a & <b> "q" it\'s', '', 'c']),
