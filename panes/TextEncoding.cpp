@@ -3,6 +3,7 @@
 #include "panes/TextEncoding.h"
 
 #include "app/AppError.h"
+#include "panes/LargeBuffer.h"
 
 #include <QtEndian>
 
@@ -100,6 +101,7 @@ QByteArray fromUnicode(UConverter *converter, QStringView text, QByteArrayView p
     QByteArray out;
     qsizetype capacity = prefix.size() + text.size() + text.size() / 2 + 64;
     out.resize(capacity);
+    AdviseLargeBuffer(out.data(), size_t(out.size()));
     std::copy(prefix.begin(), prefix.end(), out.data());
     qsizetype used = prefix.size();
     const UChar *source = uchars(text);
@@ -129,6 +131,7 @@ QString toUnicode(UConverter *converter, QByteArrayView bytes)
     QString out;
     qsizetype capacity = bytes.size() + 64;
     out.resize(capacity);
+    AdviseLargeBuffer(out.data(), size_t(out.size()) * 2);
     qsizetype used = 0;
     const char *source = bytes.data();
     const char *sourceEnd = source + bytes.size();
@@ -171,11 +174,11 @@ QString normalized(QString text, const UNormalizer2 *n)
     const int32_t span = unorm2_spanQuickCheckYes(n, uchars(text), length, &status);
     if (U_FAILURE(status) || span == length)
         return text;
-    QString out = text.left(span);
     QString tail;
     qsizetype capacity = (length - span) + (length - span) / 4 + 16;
     for (;;) {
         tail.resize(capacity);
+        AdviseLargeBuffer(tail.constData(), size_t(capacity) * 2);
         status = U_ZERO_ERROR;
         const int32_t written = unorm2_normalize(n, uchars(text) + span, length - span,
                                                  reinterpret_cast<UChar *>(tail.data()),
@@ -189,7 +192,13 @@ QString normalized(QString text, const UNormalizer2 *n)
         tail.resize(written);
         break;
     }
-    return out + tail;
+    // One buffer for the result: the part that was already normal, then the rewritten tail.
+    QString out;
+    out.reserve(span + tail.size());
+    AdviseLargeBuffer(out.constData(), size_t(out.capacity()) * 2);
+    out.append(QStringView(text).left(span));
+    out.append(tail);
+    return out;
 }
 
 // How windows-1258 stores each BMP character: as itself when the page holds it, or as a
@@ -332,6 +341,7 @@ QString decomposeFor1258(QStringView text)
     // A replacement is at most four characters for one.
     QString out;
     out.resize(composed.size() + composed.size() / 2 + 16);
+    AdviseLargeBuffer(out.constData(), size_t(out.size()) * 2);
     char16_t *o = reinterpret_cast<char16_t *>(out.data());
     char16_t *limit = o + out.size() - 4;
     for (const QChar ch : composed) {
@@ -362,6 +372,7 @@ QByteArray swappedUtf16(QStringView text, QByteArrayView prefix, bool bigEndian)
 {
     QByteArray out;
     out.resize(prefix.size() + text.size() * 2);
+    AdviseLargeBuffer(out.data(), size_t(out.size()));
     std::copy(prefix.begin(), prefix.end(), out.data());
     char *const body = out.data() + prefix.size();
     if (text.isEmpty())
@@ -378,6 +389,7 @@ QString utf16FromBytes(QByteArrayView bytes, bool bigEndian)
     const qsizetype units = bytes.size() / 2;
     QString out;
     out.resize(units + (bytes.size() % 2));
+    AdviseLargeBuffer(out.data(), size_t(out.size()) * 2);
     if (units == 0) {
         // No unit to convert; empty bytes may have no data pointer at all.
     } else if (bigEndian)

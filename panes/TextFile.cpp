@@ -3,6 +3,7 @@
 #include "panes/TextFile.h"
 
 #include "app/AppError.h"
+#include "panes/LargeBuffer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -159,6 +160,7 @@ QString WithCrLf(QString text)
         return text;
     QString out;
     out.resize(text.size() + lone);
+    AdviseLargeBuffer(out.data(), size_t(out.size()) * 2);
     char16_t *o = reinterpret_cast<char16_t *>(out.data());
     for (const char16_t *p = begin; p < end; ++p) {
         if (*p == u'\r' || *p == u'\n') {
@@ -216,6 +218,7 @@ QString TextFile::read(const QString &fileName, const TextEncoding &encoding, qs
     QByteArray bytes;
     qsizetype size = 0;
     bytes.resize(S_ISREG(info.st_mode) ? qsizetype(info.st_size) + 1 : 64 * 1024);
+    AdviseLargeBuffer(bytes.data(), size_t(bytes.size()));
     for (;;) {
         if (size == bytes.size())
             bytes.resize(bytes.size() * 2);

@@ -52,6 +52,10 @@ void TMyThread::run()
 {
     JobResult result;
     try {
+        if (m_input.linesSource) {
+            m_input.lines = m_input.linesSource();
+            m_input.linesSource = nullptr;
+        }
         result = RunTranslationJob(m_input, RequestTranslation,
                                    [this](int done, int total) { emit progress(done, total); });
     } catch (...) {

@@ -25,6 +25,9 @@ struct JobInput
     int textLength = 0;
     QString sourceCode;
     QString targetCode;
+    // When set, the job's thread calls it for lines before the first request: the rows of a long
+    // text take a while to work out, which the window leaves to the job.
+    std::function<QStringList()> linesSource;
 };
 
 struct JobResult

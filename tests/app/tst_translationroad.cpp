@@ -14,7 +14,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QThread>
 #include <QtTest>
+
+#include <memory>
 
 class TestTranslationRoad : public QObject
 {
@@ -25,15 +28,19 @@ private slots:
 
     void paneRows_data();
     void paneRows();
+    void snapshotRowsMatchThePane_data();
+    void snapshotRowsMatchThePane();
     void statusTexts_data();
     void statusTexts();
 
     void typedTextIsTranslated();
     void lastJobToEndWins();
+    void longTranslationEndingFirstStaysBehind();
     void failedChunkKeepsEarlierChunks();
     void progressOfLongText();
     void serviceExplainsMissingTranslation();
     void noJobReachesAGoneWindow();
+    void longTextArrivesWhole();
 
 private:
     // A shown main window translating English to Spanish.
@@ -86,6 +93,59 @@ void TestTranslationRoad::paneRows()
     window.Memo1->setPlainText(text);
     QCOMPARE(PaneRows(window.Memo1), rows);
     QCOMPARE(PaneTextLength(window.Memo1), length);
+}
+
+void TestTranslationRoad::snapshotRowsMatchThePane_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("source"); // LanguageIndex of the source picker: its reading order
+    QTest::addColumn<int>("pixelSize");
+    QStringList words;
+    for (int i = 0; i < 120; ++i)
+        words << QStringLiteral("word%1").arg(i * 7 % 13);
+    const QString paragraph = words.join(u' ');
+    const QString hebrew = QString::fromUtf8("שלום עולם ").repeated(60);
+    QTest::newRow("wrapped paragraphs") << paragraph + u'\n' + paragraph << 1 << 0;
+    QTest::newRow("a word wider than the pane") << QString(700, u'x') << 1 << 0;
+    QTest::newRow("right to left") << hebrew << 14 << 0;
+    QTest::newRow("tabs, no-break spaces, forced breaks")
+        << QStringLiteral("a\tb") + QChar(0x00A0) + paragraph + QChar(0x2028) + QStringLiteral("c")
+        << 1 << 0;
+    QTest::newRow("ideographs") << QString::fromUtf8("漢字かな交じり文").repeated(80) << 1 << 0;
+    QTest::newRow("empty lines and a last line break") << QStringLiteral("\n\nend\n") << 1 << 0;
+    QTest::newRow("a large font") << paragraph << 1 << 30;
+}
+
+void TestTranslationRoad::snapshotRowsMatchThePane()
+{
+    QFETCH(QString, text);
+    QFETCH(int, source);
+    QFETCH(int, pixelSize);
+    TFrmMain window;
+    showWindow(window);
+    if (pixelSize > 0) {
+        QFont font = window.Memo1->font();
+        font.setPixelSize(pixelSize);
+        window.Memo1->setFont(font);
+    }
+    window.LangComboBox1->setCurrentIndex(source - 1);
+    window.LangComboBox1Change();
+    window.Memo1->setPlainText(text);
+    const QStringList rows = PaneRows(window.Memo1);
+    // Laid out on another thread, as the road does it.
+    const PaneSnapshot snapshot = SnapshotPane(window.Memo1);
+    QStringList snapshotRows;
+    int length = -1;
+    std::unique_ptr<QThread> helper(QThread::create([&] {
+        snapshotRows = SnapshotRows(snapshot);
+        length = SnapshotTextLength(snapshot);
+    }));
+    helper->start();
+    QVERIFY(helper->wait(10000));
+    QCOMPARE(snapshotRows, rows);
+    QCOMPARE(length, PaneTextLength(window.Memo1));
+    if (text.size() > 500)
+        QVERIFY(rows.size() > text.count(u'\n') + 2); // the pane does wrap this text
 }
 
 void TestTranslationRoad::statusTexts_data()
@@ -166,6 +226,46 @@ void TestTranslationRoad::lastJobToEndWins()
     QTRY_COMPARE(window.Memo2->toPlainText(), QStringLiteral("first"));
     QCOMPARE(server.requests().size(), 2);
     QCOMPARE(server.requests()[0].param("langpair"), QStringLiteral("es|en"));
+}
+
+void TestTranslationRoad::longTranslationEndingFirstStaysBehind()
+{
+    // The first job's translation is long enough to be built off the UI thread, in lines so many
+    // that building it takes a while; the second job's short one goes in at once.
+    const QString longText = QStringLiteral("first\n").repeated(200000);
+    TestHttpServer server;
+    server.setHandler([&longText](const TestRequest &request) {
+        const bool first = request.param("q").startsWith("uno");
+        TestReply reply = TestReply::translation(first ? longText : QStringLiteral("second"));
+        reply.delayMs = first ? 0 : 1500;
+        return reply;
+    });
+    SetTranslationEndpoint(server.endpoint());
+    TFrmMain window;
+    showWindow(window);
+    const int before = TMyThread::runningCount();
+    window.Memo1->setPlainText(QStringLiteral("uno"));
+    window.TransBtnClick();
+    window.Memo1->setPlainText(QStringLiteral("dos"));
+    window.TransBtnClick();
+    // Both jobs end, the long one first, before the window sees either ending.
+    QElapsedTimer waited;
+    waited.start();
+    while (TMyThread::runningCount() > before && waited.elapsed() < 20000)
+        QThread::msleep(5);
+    QCOMPARE(TMyThread::runningCount(), before);
+
+    QTRY_COMPARE(window.Memo2->toPlainText(), QStringLiteral("second"));
+    QTest::qWait(1500); // time enough to build the long one
+    QCOMPARE(window.Memo2->toPlainText(), QStringLiteral("second"));
+
+    // Alone, the long translation does reach the pane, and its view starts at its top.
+    window.Memo1->setPlainText(QStringLiteral("uno"));
+    window.TransBtnClick();
+    QTRY_COMPARE_WITH_TIMEOUT(window.Memo2->document()->characterCount(), longText.size() + 1,
+                              10000);
+    QCOMPARE(window.Memo2->toPlainText(), longText);
+    QCOMPARE(window.Memo2->textCursor().position(), 0);
 }
 
 void TestTranslationRoad::failedChunkKeepsEarlierChunks()
@@ -258,11 +358,50 @@ void TestTranslationRoad::noJobReachesAGoneWindow()
         showWindow(window);
         window.Memo1->setPlainText(QStringLiteral("text"));
         window.TransBtnClick();
-        QVERIFY(server.waitForRequests(1, 5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!server.requests().isEmpty(), 5000);
     }
     // The job ends with nobody to deliver to; nothing crashes.
     QTRY_COMPARE_WITH_TIMEOUT(TMyThread::runningCount(), 0, 5000);
     QTest::qWait(50);
+}
+
+void TestTranslationRoad::longTextArrivesWhole()
+{
+    TestHttpServer server;
+    server.setHandler([](const TestRequest &request) {
+        QString q = request.param("q");
+        return TestReply::translation(q.replace(QStringLiteral("line"), QStringLiteral("fila")));
+    });
+    SetTranslationEndpoint(server.endpoint());
+    TFrmMain window;
+    showWindow(window);
+    window.LangComboBox2->setCurrentIndex(11); // Arabic: the pane reads right to left
+    window.LangComboBox2Change();
+    QStringList lines;
+    QString expected;
+    for (int i = 0; i < 300; ++i) {
+        lines << QStringLiteral("line %1 of a text long enough to need many chunks").arg(i);
+        // Each line comes back with its "<br>" and line break, both made line breaks.
+        expected += QString(lines.last()).replace(QStringLiteral("line"), QStringLiteral("fila")) +
+                    QStringLiteral("\n\n");
+    }
+    window.Memo1->setPlainText(lines.join(u'\n'));
+    window.Memo2->setPlainText(QStringLiteral("typed before"));
+
+    window.TransBtnClick();
+    QCOMPARE(window.Memo2->toPlainText(), QStringLiteral("Translating..."));
+    QTRY_COMPARE_WITH_TIMEOUT(window.Memo2->toPlainText(), expected, 20000);
+    QVERIFY(server.requests().size() > 50);
+    QCOMPARE(window.statusLine()->text(), QString());
+    QCOMPARE(window.Memo2->textCursor().position(), 0);
+    QCOMPARE(window.Memo2->verticalScrollBar()->value(), 0);
+    QCOMPARE(window.Memo2->document()->defaultTextOption().textDirection(), Qt::RightToLeft);
+    // The translation replaced the pane's text: nothing to undo, and the pane still edits.
+    QVERIFY(!window.Memo2->document()->isUndoAvailable());
+    QTest::keyClick(window.Memo2, Qt::Key_X);
+    QVERIFY(window.Memo2->toPlainText().startsWith(u'x'));
+    window.Memo2->undo();
+    QCOMPARE(window.Memo2->toPlainText(), expected);
 }
 
 int main(int argc, char *argv[])
