@@ -8,7 +8,8 @@ BUILD_TYPE ?= Debug
 PORT ?= 2738
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build test run service format format-check clean fuzz check-sanitizers
+.PHONY: all deps configure build test run service format format-check clean fuzz check-sanitizers \
+	bench
 
 all: build
 
@@ -40,6 +41,16 @@ fuzz: deps
 # job and window tests under ThreadSanitizer (build-tsan/).
 check-sanitizers: deps
 	@tools/check-sanitizers.sh
+
+# The benchmarks: a Release build in build-bench/, results (table, CSV, chart) in build/bench/.
+# BENCH_ARGS passes options, e.g. BENCH_ARGS="--only startup,client --runs 9" or "--quick".
+BENCH_BUILD ?= build-bench
+BENCH_ARGS ?=
+bench:
+	@bench/install-packages.sh
+	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target lexorant_bench
+	@$(BENCH_BUILD)/bench/lexorant_bench --out $(BUILD)/bench $(BENCH_ARGS)
 
 format:
 	@tools/format.sh --fix

@@ -1,0 +1,95 @@
+// SPDX-FileCopyrightText: 2026 Tavrel
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// Monotonic clock in nanoseconds, comparable between processes of the machine.
+qint64 NowNs();
+double MsSince(qint64 startNs);
+
+// The median of values (the mean of the two middle ones for an even count); 0 when empty.
+double Median(std::vector<double> values);
+
+// Runs ours and base alternately, warmup times each unmeasured, then runs times each, and gives
+// the medians of what they return. Alternating keeps a change of the machine's load from falling
+// on one side only.
+struct PairedMedians
+{
+    double ours = 0;
+    double base = 0;
+};
+PairedMedians RunPaired(int warmup, int runs, const std::function<double()> &ours,
+                        const std::function<double()> &base);
+double RunMedian(int warmup, int runs, const std::function<double()> &measure);
+
+// What a figure must reach.
+struct Goal
+{
+    enum class Kind {
+        RatioAtMost, // ours / baseline <= limit
+        RatioBelow,  // ours / baseline < limit
+        ValueAtMost, // ours <= limit, in the figure's unit
+        Report,      // shown, not judged
+    };
+    Kind kind = Kind::Report;
+    double limit = 0;
+
+    static Goal ratioAtMost(double limit) { return {Kind::RatioAtMost, limit}; }
+    static Goal ratioBelow(double limit) { return {Kind::RatioBelow, limit}; }
+    static Goal valueAtMost(double limit) { return {Kind::ValueAtMost, limit}; }
+    static Goal report() { return {Kind::Report, 0}; }
+
+    QString text(const QString &unit) const;
+};
+
+// One row of the table: a figure of ours against a baseline measured in the same run.
+struct Figure
+{
+    QString section;
+    QString name;
+    QString baselineName;
+    QString unit;
+    double ours = 0;
+    double baseline = 0;
+    Goal goal;
+    int runs = 0;
+    // Why a value could not be measured; the row then shows it instead of numbers.
+    QString failure;
+
+    double ratio() const;
+    // "PASS", "MISS", "-" (reported only) or "FAIL" (not measured).
+    QString result() const;
+};
+
+// Collects the figures of a run and writes them as a text table, a CSV file and a PNG chart.
+class BenchReport
+{
+public:
+    void add(const Figure &figure);
+    // A figure that could not be measured, with the reason.
+    void addFailure(const QString &section, const QString &name, const QString &reason);
+    // Free-form lines printed under the table (load of the machine, versions, notes).
+    void note(const QString &line);
+
+    const std::vector<Figure> &figures() const { return m_figures; }
+
+    QString table() const;
+    QString csv() const;
+    // A horizontal bar per judged figure: its ratio (or value against its limit), the goal marked.
+    bool writeChart(const QString &path) const;
+
+    // Counts of figures by result.
+    int count(const QString &result) const;
+
+private:
+    std::vector<Figure> m_figures;
+    QStringList m_notes;
+};
+
+// Formats a number for the table: few digits for large values, more for small ones.
+QString FormatValue(double value);
