@@ -248,6 +248,15 @@ bool OpenSettings()
         if (path.isEmpty()) {
             return false;
         }
+        // The usual start: the file is there and whole, and its folder takes writes. Reading needs
+        // no lock, and taking one costs a sync to disk, which at start-up is felt.
+        const FileContents current = readFile(path);
+        if (current.state == FileState::Parsed && current.file.hasSection(key()) &&
+            QFileInfo(QFileInfo(path).absolutePath()).isWritable()) {
+            store().open = true;
+            store().path = path;
+            return true;
+        }
         StoreLock lock(path);
         if (!lock.locked()) {
             return false;
