@@ -3,6 +3,7 @@
 #include "app/Application.h"
 
 #include "app/AppError.h"
+#include "app/LazyIconEngine.h"
 
 #include <QIcon>
 #include <QMessageBox>
@@ -26,11 +27,11 @@ Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationVersion(QStringLiteral(LEXORANT_VERSION));
-    // Files of a QIcon are read only when a size is first drawn, so this costs nothing at start.
-    QIcon icon;
+    // Each file is read when a size near its own is first drawn, so this costs nothing at start.
+    QMap<int, QString> files;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/lexorant-%1.png").arg(size), QSize(size, size));
-    setWindowIcon(icon);
+        files.insert(size, QStringLiteral(":/icons/lexorant-%1.png").arg(size));
+    setWindowIcon(QIcon(new LazyIconEngine(files)));
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)
