@@ -259,11 +259,16 @@ bool BenchReport::writeChart(const QString &path) const
     for (const Figure &f : m_figures) {
         if (!f.failure.isEmpty() || f.baseline <= 0)
             continue;
-        Bar bar{f.section + QStringLiteral(": ") + f.name, f.ratio(), 0, f.result()};
+        // The section's number, the figure and its baseline: rows of one figure against two
+        // baselines differ only at the end.
+        Bar bar{f.section.section(u' ', 0, 0) + u' ' + f.name + QStringLiteral(" vs ") +
+                    f.baselineName,
+                f.ratio(), 0, f.result()};
         if (f.goal.kind == Goal::Kind::ValueAtMost) {
             bar.value = f.ours / f.goal.limit;
             bar.goal = 1;
-            bar.label += QStringLiteral(" (value / limit)");
+            bar.label =
+                f.section.section(u' ', 0, 0) + u' ' + f.name + QStringLiteral(" (value / limit)");
         } else if (f.goal.kind != Goal::Kind::Report) {
             bar.goal = f.goal.limit;
         }

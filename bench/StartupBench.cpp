@@ -111,6 +111,23 @@ void BenchStartup(BenchContext &context, BenchReport &report)
                         {}});
         }
 
+        // The same against a bare window that draws one line of text: what the toolkit's fonts
+        // cost before any text can be painted, which the bare window above never pays.
+        const PairedMedians textPaint = RunPaired(
+            1, context.runs, [&] { return measure(QStringLiteral("lexorant")); },
+            [&] { return measure(QStringLiteral("text")); });
+        if (!failed) {
+            report.add({section,
+                        name,
+                        QStringLiteral("bare QMainWindow with one label"),
+                        QStringLiteral("ms"),
+                        textPaint.ours,
+                        textPaint.base,
+                        Goal::report(),
+                        context.runs,
+                        {}});
+        }
+
         const QString rssName = QStringLiteral("peak RSS at idle, %1").arg(platform.name);
         if (!haveTime) {
             report.addFailure(section, rssName, QStringLiteral("/usr/bin/time is not installed"));

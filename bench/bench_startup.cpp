@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Tavrel
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up probe: one program that opens either Lexorant's main window, started as the program
-// starts it, or a bare QMainWindow of the same size, so that both pay the same loading and
-// toolkit set-up. It prints "painted <ns>" (monotonic clock) once the window's first frame has been
-// painted and flushed, stays idle for a while and ends.
+// starts it, or a bare QMainWindow of the same size (empty, or showing one label), so that both
+// pay the same loading and toolkit set-up. It prints "painted <ns>" (monotonic clock) once the
+// window's first frame has been painted and flushed, stays idle for a while and ends.
 //
-//   bench_startup lexorant|bare [idle-ms]
+//   bench_startup lexorant|bare|text [idle-ms]
 
 #include "app/Application.h"
 #include "app/LocaleRules.h"
@@ -14,6 +14,7 @@
 #include "app/TFrmMain.h"
 #include "translate/ServiceClient.h"
 
+#include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -68,7 +69,8 @@ private:
 
 int main(int argc, char *argv[])
 {
-    const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
+    const bool bare =
+        argc > 1 && (std::strcmp(argv[1], "bare") == 0 || std::strcmp(argv[1], "text") == 0);
     const int idleMs = argc > 2 ? std::atoi(argv[2]) : 1000;
 
     std::unique_ptr<QApplication> app;
@@ -78,6 +80,8 @@ int main(int argc, char *argv[])
         window = std::make_unique<QMainWindow>();
         window->setWindowTitle(QStringLiteral("Lexorant"));
         window->resize(MainLayout::DesignWidth, MainLayout::DesignHeight);
+        if (std::strcmp(argv[1], "text") == 0)
+            window->setCentralWidget(new QLabel(QStringLiteral("Translate"), window.get()));
     } else {
         // What the program's main() does before its window shows.
         app = std::make_unique<Application>(argc, argv);
