@@ -56,13 +56,21 @@ double ProbePeakRss(const BenchContext &context, const Platform &platform, const
     return PeakRssFromTimeReport(report);
 }
 
+// A session bus address where no bus listens. With none set, a program on X11 starts a bus of
+// its own through dbus-launch, which outlives it.
+QString NoSessionBus(const BenchContext &context)
+{
+    return QStringLiteral("unix:path=") + context.workDir + QStringLiteral("/no-session-bus");
+}
+
 QMap<QString, QString> XvfbEnv(BenchContext &context)
 {
     XServer *x = context.xserver();
     if (!x)
         return {};
     return {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
-            {QStringLiteral("DISPLAY"), x->display()}};
+            {QStringLiteral("DISPLAY"), x->display()},
+            {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), NoSessionBus(context)}};
 }
 
 } // namespace
@@ -183,16 +191,17 @@ PeerRun RunPeer(BenchContext &context, const Peer &peer)
     ChildProcess::Options options;
     options.arguments = {TimeProgram, QStringLiteral("-v"), QStringLiteral("-o"), report,
                          peer.program};
-    options.unsetEnv = {
-        QStringLiteral("QT_QPA_PLATFORM"),         QStringLiteral("XDG_CONFIG_HOME"),
-        QStringLiteral("XDG_DATA_HOME"),           QStringLiteral("XDG_CACHE_HOME"),
-        QStringLiteral("XDG_RUNTIME_DIR"),         QStringLiteral("WAYLAND_DISPLAY"),
-        QStringLiteral("DBUS_SESSION_BUS_ADDRESS")};
+    options.unsetEnv = {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("XDG_CONFIG_HOME"),
+                        QStringLiteral("XDG_DATA_HOME"),   QStringLiteral("XDG_CACHE_HOME"),
+                        QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("WAYLAND_DISPLAY")};
     // Xvfb has no GPU: GTK 4 is told to draw with cairo, as Qt draws in software there anyway;
     // with its GL renderer Dialect never maps a window on it.
     options.setEnv = {{QStringLiteral("DISPLAY"), x->display()},
                       {QStringLiteral("HOME"), peer.home},
-                      {QStringLiteral("GSK_RENDERER"), QStringLiteral("cairo")}};
+                      {QStringLiteral("GSK_RENDERER"), QStringLiteral("cairo")},
+                      {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), NoSessionBus(context)},
+                      // Nor an accessibility bus, which GTK would start the same way.
+                      {QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1")}};
     options.ownGroup = true;
     ChildProcess process(options);
     if (!process.started())
