@@ -56,21 +56,51 @@ double ProbePeakRss(const BenchContext &context, const Platform &platform, const
     return PeakRssFromTimeReport(report);
 }
 
-// A session bus address where no bus listens. With none set, a program on X11 starts a bus of
-// its own through dbus-launch, which outlives it.
-QString NoSessionBus(const BenchContext &context)
+// A session bus of its own, stopped with the object, for the programs started on the run's X
+// server: without one set, a program there starts a bus through dbus-launch that outlives it.
+class SessionBus
 {
-    return QStringLiteral("unix:path=") + context.workDir + QStringLiteral("/no-session-bus");
-}
+public:
+    explicit SessionBus(const BenchContext &context)
+    {
+        const QString daemon = FindProgram(QStringLiteral("dbus-daemon"));
+        if (!daemon.isEmpty()) {
+            ChildProcess::Options options;
+            options.arguments = {daemon, QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                 QStringLiteral("--print-address=1")};
+            options.readOutput = true;
+            options.ownGroup = true;
+            m_process = std::make_unique<ChildProcess>(options);
+            if (m_process->started())
+                m_address = QString::fromUtf8(m_process->readLine(10000)).trimmed();
+        }
+        // No bus at all rather than one started behind the run's back.
+        if (m_address.isEmpty())
+            m_address = QStringLiteral("unix:path=") + context.workDir + QStringLiteral("/no-bus");
+    }
+    ~SessionBus()
+    {
+        if (m_process)
+            m_process->stop(1000);
+    }
+    SessionBus(const SessionBus &) = delete;
+    SessionBus &operator=(const SessionBus &) = delete;
 
-QMap<QString, QString> XvfbEnv(BenchContext &context)
+    const QString &address() const { return m_address; }
+
+private:
+    std::unique_ptr<ChildProcess> m_process;
+    QString m_address;
+};
+
+QMap<QString, QString> XvfbEnv(BenchContext &context, const SessionBus &bus)
 {
     XServer *x = context.xserver();
     if (!x)
         return {};
     return {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
             {QStringLiteral("DISPLAY"), x->display()},
-            {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), NoSessionBus(context)}};
+            {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address()}};
 }
 
 } // namespace
@@ -83,7 +113,8 @@ void BenchStartup(BenchContext &context, BenchReport &report)
     platforms.push_back({QStringLiteral("offscreen"),
                          {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
                           {QStringLiteral("XDG_CONFIG_HOME"), config}}});
-    QMap<QString, QString> xvfb = XvfbEnv(context);
+    const SessionBus bus(context);
+    QMap<QString, QString> xvfb = XvfbEnv(context, bus);
     if (!xvfb.isEmpty()) {
         xvfb.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
         platforms.push_back({QStringLiteral("Xvfb"), xvfb});
@@ -178,8 +209,8 @@ struct PeerRun
 
 // Starts program under /usr/bin/time on the X server, waits for its main window to be mapped,
 // leaves it idle for a while and ends it. Every program starts alike: a home folder of its own
-// (kept from run to run, so that only the first run is a first start), no session bus.
-PeerRun RunPeer(BenchContext &context, const Peer &peer)
+// (kept from run to run, so that only the first run is a first start), the same session bus.
+PeerRun RunPeer(BenchContext &context, const Peer &peer, const SessionBus &bus)
 {
     PeerRun run;
     XServer *x = context.xserver();
@@ -199,7 +230,7 @@ PeerRun RunPeer(BenchContext &context, const Peer &peer)
     options.setEnv = {{QStringLiteral("DISPLAY"), x->display()},
                       {QStringLiteral("HOME"), peer.home},
                       {QStringLiteral("GSK_RENDERER"), QStringLiteral("cairo")},
-                      {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), NoSessionBus(context)},
+                      {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address()},
                       // Nor an accessibility bus, which GTK would start the same way.
                       {QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1")}};
     options.ownGroup = true;
@@ -247,15 +278,20 @@ void BenchPeers(BenchContext &context, BenchReport &report)
     for (Peer &peer : peers)
         peer.home = context.freshFolder(QStringLiteral("home-") + peer.name.toLower());
 
+    const SessionBus bus(context);
     const int runs = std::max(3, context.runs / 2);
     std::vector<std::vector<double>> mapTimes(peers.size());
     std::vector<std::vector<double>> rss(peers.size());
     // Round after round, each program once per round; the first round warms the caches.
+    // A program whose window did not come twice is not started again: each try waits a minute.
+    std::vector<int> misses(peers.size(), 0);
     for (int round = 0; round <= runs; ++round) {
         for (size_t i = 0; i < peers.size(); ++i) {
-            if (peers[i].program.isEmpty())
+            if (peers[i].program.isEmpty() || misses[i] >= 2)
                 continue;
-            const PeerRun run = RunPeer(context, peers[i]);
+            const PeerRun run = RunPeer(context, peers[i], bus);
+            if (run.mapMs < 0)
+                ++misses[i];
             if (round == 0 || run.mapMs < 0)
                 continue;
             mapTimes[i].push_back(run.mapMs);
@@ -281,7 +317,7 @@ void BenchPeers(BenchContext &context, BenchReport &report)
         }
         if (mapTimes[i].empty()) {
             report.addFailure(section, mapName + QStringLiteral(" vs ") + peers[i].name,
-                              QStringLiteral("its window was not mapped within a minute"));
+                              QStringLiteral("its window was not mapped"));
             continue;
         }
         report.add({section,
