@@ -15,8 +15,9 @@
 constexpr int LanguageCount = 52;
 constexpr int EncodingCount = 18;
 
-// The text stored under id, or the empty text. The table is read once, on first use; after that
-// a lookup allocates nothing and is safe from any thread.
+// The text stored under id, or the empty text. Safe from any thread. The texts of a block of
+// 1000 ids (one interface language) are read on the first lookup in that block; after that a
+// lookup there allocates nothing.
 QString LoadText(int id);
 
 // Problems found while reading the table's data files (malformed lines, ids out of range,

@@ -11,6 +11,8 @@ class TestStringTable : public QObject
 {
     Q_OBJECT
 private slots:
+    // First: it must meet a table that has read nothing yet.
+    void firstLookupsFromManyThreads();
     void dataFilesAreSound();
     void lookup_data();
     void lookup();
@@ -18,6 +20,33 @@ private slots:
     void everyFixedTextIsPresent();
     void concurrentLookups();
 };
+
+void TestStringTable::firstLookupsFromManyThreads()
+{
+    // Every thread walks all ids of the 52 blocks from its own starting block, so that blocks are
+    // first read by different threads at once; what each saw must match one later walk.
+    constexpr int Threads = 8;
+    auto walk = [](int startBlock) {
+        QStringList seen;
+        for (int b = 0; b <= LanguageCount; ++b) {
+            const int block = (startBlock + b) % (LanguageCount + 1);
+            for (int offset = 0; offset < 1000; ++offset)
+                seen << LoadText(1000 * block + offset);
+        }
+        return seen;
+    };
+    std::vector<QStringList> results(Threads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back([t, &results, &walk] { results[size_t(t)] = walk(t * 7); });
+    for (auto &thread : threads)
+        thread.join();
+    for (int t = 0; t < Threads; ++t) {
+        const QStringList expected = walk(t * 7);
+        QCOMPARE(results[size_t(t)], expected);
+    }
+    QCOMPARE(results[0].filter(QStringLiteral("Translating...")).size(), 1);
+}
 
 void TestStringTable::dataFilesAreSound()
 {
