@@ -18,7 +18,8 @@ QIcon ImageList::icon(int n) const
 {
     if (n < 0 || n >= Count)
         return QIcon();
-    return QIcon(path(n));
+    // Built from the cached picture, so that an image on several buttons is read once.
+    return QIcon(picture(n));
 }
 
 QPixmap ImageList::flag(int n) const
