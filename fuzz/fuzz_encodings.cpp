@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Tavrel
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing text files in each of the 18 encodings of the list, on any bytes: reading
-// gives CR LF line breaks only, the Unicode encodings give back what they read, and any text can
-// be saved.
+// gives CR LF line breaks only, a saved text reads back as it was (but for bytes that meant
+// nothing in a code page), saving again what was read back changes no byte, and any text can be
+// saved.
 // Input: one byte choosing the list entry, then the file's bytes.
 
 #include "fuzz/FuzzCheck.h"
@@ -38,10 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray saved = TextFile::encodeFile(text, encoding);
     FUZZ_CHECK(saved.startsWith(encoding.byteOrderMark()));
     const QString reread = TextFile::decodeFile(saved, encoding);
-    // UTF-16 (either entry), UTF-8 and UTF-7 hold every character.
+    // UTF-16 (either entry), UTF-8 and UTF-7 hold every character. A code page gives back what
+    // it read, but for bytes that meant nothing (U+FFFD, saved as "?").
     if (index <= 3) {
         FUZZ_CHECK(reread == text);
+    } else {
+        FUZZ_CHECK(reread == QString(text).replace(QChar::ReplacementCharacter, u'?'));
     }
+    // A file read and saved once stays byte for byte the same on every later read and save.
+    FUZZ_CHECK(TextFile::encodeFile(reread, encoding) == saved);
 
     // The same bytes taken as text typed into a pane (lone surrogates included) can be saved.
     const QString typed = FuzzText(bytes, true);

@@ -239,9 +239,11 @@ public:
         }
     }
 
-    // What the page's text is in NFC: each letter followed by one tone mark composed into one
-    // character. Gives false for text with several marks in a row, which needs full NFC.
-    bool compose(QString &text) const
+    // The page's text with each letter and the tone mark after it composed into one character
+    // where that gives one character, as NFC does: quick, and all most Vietnamese text needs.
+    // Each step keeps the text canonically equivalent, so full NFC afterwards gives the same as
+    // on the text read.
+    void compose(QString &text) const
     {
         char16_t *const data = reinterpret_cast<char16_t *>(text.data());
         const qsizetype size = text.size();
@@ -249,8 +251,6 @@ public:
         for (qsizetype in = 0; in < size; ++in) {
             const char16_t c = data[in];
             if (c >= 0x0300 && c < 0x0370) {
-                if (in + 1 < size && data[in + 1] >= 0x0300 && data[in + 1] < 0x0370)
-                    return false;
                 const auto pair =
                     out > 0 ? m_composed.find(key(data[out - 1], c)) : m_composed.end();
                 if (pair != m_composed.end()) {
@@ -261,7 +261,6 @@ public:
             data[out++] = c;
         }
         text.truncate(out);
-        return true;
     }
 
     bool held(char16_t c) const { return m_held[c]; }
@@ -272,42 +271,57 @@ public:
         return QStringView(m_pool.data() + (entry >> 3), entry & 7);
     }
 
-private:
-    // U+1EA4 (A with circumflex and acute) decomposes to A U+0302 U+0301, composed again as far
-    // as the page holds the result: U+00C2 U+0301, stored as C2 EC. A mark joins the base
-    // unless a mark left out before it blocks it (same or higher class), as in canonical
-    // composition: e + dot below + circumflex gives U+00EA and the dot below.
-    void addReplacement(char16_t c)
+    // A letter with the marks after it, decomposed (NFD), composed again as far as the page
+    // holds the result: A U+0302 U+0301 (U+1EA4) gives U+00C2 U+0301, stored as C2 EC. A mark
+    // joins the letter unless a mark left out before it blocks it (same or higher class), as in
+    // canonical composition: e + dot below + circumflex gives U+00EA and the dot below. Appends
+    // to out; gives false, appending nothing, when the page does not hold the bare letter.
+    bool recompose(QStringView decomposed, QString &out) const
     {
+        if (decomposed.isEmpty())
+            return false;
         UErrorCode status = U_ZERO_ERROR;
-        const UNormalizer2 *nfd = unorm2_getNFDInstance(&status);
         const UNormalizer2 *nfc = unorm2_getNFCInstance(&status);
-        UChar decomposition[16];
-        const int32_t length = unorm2_getDecomposition(nfd, c, decomposition, 16, &status);
-        if (U_FAILURE(status) || length <= 1 || length > 4 || QChar::isSurrogate(decomposition[0]))
-            return;
-        char16_t base = decomposition[0];
-        char16_t marks[4];
-        int markCount = 0;
+        char16_t base = decomposed[0].unicode();
+        if (QChar::isSurrogate(base) || u_getCombiningClass(base) != 0)
+            return false;
+        QString marks;
         uint8_t blocking = 0;
-        for (int32_t i = 1; i < length; ++i) {
-            const char16_t mark = decomposition[i];
+        for (const QChar ch : decomposed.sliced(1)) {
+            const char16_t mark = ch.unicode();
             const uint8_t markClass = u_getCombiningClass(mark);
             const UChar32 pair = unorm2_composePair(nfc, base, mark);
             if (pair >= 0 && pair < 0x10000 && m_held[static_cast<size_t>(pair)] &&
-                (markCount == 0 || blocking < markClass)) {
+                (marks.isEmpty() || blocking < markClass)) {
                 base = static_cast<char16_t>(pair);
             } else {
-                marks[markCount++] = mark;
+                marks.append(ch);
                 blocking = std::max(blocking, markClass);
             }
         }
         if (!m_held[base])
+            return false;
+        out.append(QChar(base));
+        out.append(marks);
+        return true;
+    }
+
+private:
+    void addReplacement(char16_t c)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        const UNormalizer2 *nfd = unorm2_getNFDInstance(&status);
+        UChar decomposition[16];
+        const int32_t length = unorm2_getDecomposition(nfd, c, decomposition, 16, &status);
+        if (U_FAILURE(status) || length <= 1 || length > 4)
+            return;
+        QString replacement;
+        if (!recompose(QStringView(decomposition, length), replacement))
             return; // no better than the "?" the converter writes for c itself
         m_entry[c] =
-            static_cast<uint32_t>(m_pool.size() << 3) | static_cast<uint32_t>(1 + markCount);
-        m_pool.push_back(base);
-        m_pool.insert(m_pool.end(), marks, marks + markCount);
+            static_cast<uint32_t>(m_pool.size() << 3) | static_cast<uint32_t>(replacement.size());
+        for (const QChar r : replacement)
+            m_pool.push_back(r.unicode());
     }
 
     static uint32_t key(char16_t base, char16_t mark) { return uint32_t(base) << 16 | mark; }
@@ -326,6 +340,11 @@ const Cp1258Table &cp1258Table()
     return table;
 }
 
+bool isMark(char16_t c)
+{
+    return c >= 0x0300 && u_getCombiningClass(c) != 0;
+}
+
 QString decomposeFor1258(QStringView text)
 {
     const Cp1258Table &table = cp1258Table();
@@ -338,33 +357,35 @@ QString decomposeFor1258(QStringView text)
         composedCopy = normalized(text.toString(), nfc);
         composed = composedCopy;
     }
-    // A replacement is at most four characters for one.
+    const auto held = [&table](char16_t c) { return c < 0x80 || table.held(c); };
+    // Runs of what the page holds are copied whole; each letter-and-marks sequence with a
+    // character the page lacks is rewritten.
     QString out;
-    out.resize(composed.size() + composed.size() / 2 + 16);
-    AdviseLargeBuffer(out.constData(), size_t(out.size()) * 2);
-    char16_t *o = reinterpret_cast<char16_t *>(out.data());
-    char16_t *limit = o + out.size() - 4;
-    for (const QChar ch : composed) {
-        const char16_t c = ch.unicode();
-        if (o >= limit) {
-            const qsizetype used = o - reinterpret_cast<char16_t *>(out.data());
-            out.resize(out.size() + out.size() / 2 + 16);
-            o = reinterpret_cast<char16_t *>(out.data()) + used;
-            limit = reinterpret_cast<char16_t *>(out.data()) + out.size() - 4;
-        }
-        if (c < 0x80 || table.held(c)) {
-            *o++ = c;
+    out.reserve(composed.size() + composed.size() / 8 + 16);
+    AdviseLargeBuffer(out.constData(), size_t(out.capacity()) * 2);
+    const qsizetype size = composed.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < size;) {
+        qsizetype end = i + 1;
+        bool allHeld = held(composed[i].unicode());
+        for (; end < size && isMark(composed[end].unicode()); ++end)
+            allHeld = allHeld && held(composed[end].unicode());
+        if (allHeld) {
+            i = end;
             continue;
         }
-        const QStringView replacement = table.replacement(c);
-        if (replacement.isEmpty()) {
-            *o++ = c;
-            continue;
+        out.append(composed.sliced(run, i - run));
+        const QStringView sequence = composed.sliced(i, end - i);
+        if (sequence.size() == 1) {
+            const QStringView replacement = table.replacement(sequence[0].unicode());
+            out.append(replacement.isEmpty() ? sequence : replacement);
+        } else if (!table.recompose(normalized(sequence.toString(), normalizer(false)), out)) {
+            // Marks on a letter the page lacks even bare (a Greek letter): written as "?".
+            out.append(sequence);
         }
-        for (const QChar r : replacement)
-            *o++ = r.unicode();
+        run = i = end;
     }
-    out.truncate(o - reinterpret_cast<char16_t *>(out.data()));
+    out.append(composed.sliced(run));
     return out;
 }
 
@@ -433,9 +454,12 @@ QString TextEncoding::decode(QByteArrayView bytes) const
         return utf16FromBytes(bytes, m_kind == Kind::Utf16BE);
     Converter converter = openConverter(m_name);
     QString text = toUnicode(converter.get(), bytes);
-    if (m_composed && !cp1258Table().compose(text))
-        return normalized(std::move(text), normalizer(true));
-    return text;
+    if (!m_composed)
+        return text;
+    // What the quick composition leaves out of NFC (several marks on one letter, a mark after a
+    // letter that already has one) is normalized in full.
+    cp1258Table().compose(text);
+    return normalized(std::move(text), normalizer(true));
 }
 
 QByteArray LocaleCodeset()

@@ -80,6 +80,8 @@ private slots:
 
     void decodeFile_data();
     void decodeFile();
+    void cp1258SavesWhatItRead_data();
+    void cp1258SavesWhatItRead();
     void utf8WithMarkComesBackByteForByte();
 
     void readErrors_data();
@@ -247,6 +249,11 @@ void TestTextFile::decodeFile_data()
         << 17 << QByteArray("\xC2\xEC \xEC") << QStringLiteral("\u1EA4 \u0301");
     QTest::newRow("1258 two tone marks in canonical order")
         << 17 << QByteArray("a\xEC\xF2") << QStringLiteral("\u1EA1\u0301");
+    // Composing the first pair must not leave the text shifted when full NFC takes over.
+    QTest::newRow("1258 two tone marks after a composed letter")
+        << 17 << QByteArray("\xEA\xF2 \xEC\xF2") << QStringLiteral("\u1EC7 \u0323\u0301");
+    QTest::newRow("1258 dot below after a letter with grave")
+        << 17 << QByteArray("\xE8\xF2") << QStringLiteral("\u1EB9\u0300");
     QTest::newRow("932 broken double byte") << 5 << QByteArray("a\x82") << "a\uFFFD";
 }
 
@@ -256,6 +263,24 @@ void TestTextFile::decodeFile()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(TextFile::decodeFile(bytes, EncodingFromIndex(index)), text);
+}
+
+void TestTextFile::cp1258SavesWhatItRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("letter and tone mark") << QByteArray("Vi\xEA\xF2t n\xE2\xECng");
+    QTest::newRow("grave letter, dot below") << QByteArray("\xE8\xF2");
+    // Read as U+1EF5 and a diaeresis the page has no mark for: saved as it was, not with "?".
+    QTest::newRow("diaeresis letter, dot below") << QByteArray("\xFF\xF2");
+    QTest::newRow("circumflex letter, dot below, hook") << QByteArray("\xE2\xF2\xD2");
+}
+
+// A file in code page 1258 whose marks stand in canonical order is saved back byte for byte.
+void TestTextFile::cp1258SavesWhatItRead()
+{
+    QFETCH(QByteArray, bytes);
+    const TextEncoding encoding = EncodingFromIndex(17);
+    QCOMPARE(TextFile::encodeFile(TextFile::decodeFile(bytes, encoding), encoding), bytes);
 }
 
 void TestTextFile::utf8WithMarkComesBackByteForByte()
