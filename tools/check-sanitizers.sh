@@ -21,7 +21,7 @@ configure() {
 
 # The tests whose threads matter: the translation job, its worker thread and the client, the
 # window that runs jobs, and the fault and concurrency tests.
-tsan_tests='tst_(tmythread|translationjob|serviceclient|servicefaults|concurrency|tfrmmain|translationroad)'
+tsan_tests='tst_(tmythread|translationjob|serviceclient|servicefaults|concurrency|mainwindow|translationroad)'
 
 for stage in "${stages[@]}"; do
     case $stage in
@@ -42,7 +42,11 @@ for stage in "${stages[@]}"; do
             sed -n 's/^ *Test *#[0-9]*: *\([^ ]*\).*/\1/p')
         [[ ${#targets[@]} -gt 0 ]] || { echo "no thread test found" >&2; exit 1; }
         cmake --build build-tsan --target "${targets[@]}" -j "$jobs"
-        export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tools/sanitizers/tsan.supp"
+        # ignore_noninstrumented_modules: Qt is not built with ThreadSanitizer (see tsan.supp).
+        # die_after_fork=0: QProcess starts a child with a clone that shares memory until exec,
+        # so the child's after-fork mark lands in the test too, which then may not start threads;
+        # the child execs at once and starts none itself.
+        export TSAN_OPTIONS="ignore_noninstrumented_modules=1:die_after_fork=0:halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tools/sanitizers/tsan.supp"
         (cd build-tsan && ctest --output-on-failure --no-tests=error -j "$jobs" -R "^$tsan_tests\$")
         unset TSAN_OPTIONS
         ;;

@@ -198,8 +198,9 @@ void TestServiceFaults::faultShowsInStatusLine()
     QCOMPARE(window.Memo2->toPlainText(), translation);
     QVERIFY2(longestGap < 250,
              qPrintable(QStringLiteral("window froze for %1 ms").arg(longestGap)));
-#if !defined(__SANITIZE_ADDRESS__)
-    // A refused reply is never held whole: far less than its 100 MB stays in memory.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // (A sanitizer's shadow memory grows with every page touched, so there the figure says
+    // nothing.) A refused reply is never held whole: far less than its 100 MB stays in memory.
     QVERIFY2(PeakRssMb() - rssBefore < 64,
              qPrintable(QStringLiteral("peak memory grew by %1 MB").arg(PeakRssMb() - rssBefore)));
 #else
