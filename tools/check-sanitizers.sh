@@ -12,10 +12,13 @@ jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 stages=("$@")
 [[ ${#stages[@]} -gt 0 ]] || stages=(asan tsan)
 
-# The app itself and the interface-text generator are not needed: only test programs are built.
+# Only test programs are built. AddressSanitizer builds with clang, markedly faster than g++
+# with it on (warnings are held to errors by the g++ build of make test); ThreadSanitizer with
+# g++, since clang 14's runtime fails a check of its own when QProcess starts a child.
 configure() {
-    local dir=$1 sanitize=$2
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLEXORANT_SANITIZE="$sanitize" \
+    local dir=$1 sanitize=$2 cc=$3 cxx=$4
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER="$cc" \
+        -DCMAKE_CXX_COMPILER="$cxx" -DLEXORANT_WERROR=OFF -DLEXORANT_SANITIZE="$sanitize" \
         >/dev/null
 }
 
@@ -26,18 +29,19 @@ tsan_tests='tst_(tmythread|translationjob|serviceclient|servicefaults|concurrenc
 for stage in "${stages[@]}"; do
     case $stage in
     asan)
-        configure build-asan address,undefined
+        configure build-asan address,undefined clang clang++
         cmake --build build-asan --target tests/all fuzz/all -j "$jobs"
         export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"
         export LSAN_OPTIONS="suppressions=$here/tools/sanitizers/lsan.supp:print_suppressions=0"
         export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-        # The format check and the service's own Python tests run nothing of this build.
-        (cd build-asan && ctest --output-on-failure --no-tests=error -j "$jobs" \
+        # The format check and the service's own Python tests run nothing of this build. The
+        # settings kill loop runs its full 300 rounds in make test; 50 here check the writer.
+        (cd build-asan && LEXORANT_KILL_ROUNDS=50 ctest --output-on-failure --no-tests=error -j "$jobs" \
             -E '^(clang_format|service_.*)$')
         unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
         ;;
     tsan)
-        configure build-tsan thread
+        configure build-tsan thread gcc g++
         mapfile -t targets < <(cd build-tsan && ctest -N -R "^$tsan_tests\$" |
             sed -n 's/^ *Test *#[0-9]*: *\([^ ]*\).*/\1/p')
         [[ ${#targets[@]} -gt 0 ]] || { echo "no thread test found" >&2; exit 1; }

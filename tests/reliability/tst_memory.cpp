@@ -28,6 +28,10 @@
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define LEXORANT_FOREIGN_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define LEXORANT_FOREIGN_HEAP 1 // clang names them this way
+#endif
 #endif
 
 namespace {

@@ -22,6 +22,15 @@
 
 #include <sys/resource.h>
 
+// Built with a sanitizer, whose shadow memory counts in the process's peak.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define LEXORANT_SHADOW_MEMORY 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define LEXORANT_SHADOW_MEMORY 1
+#endif
+#endif
+
 namespace {
 
 // A loopback port that nobody listens on.
@@ -198,7 +207,7 @@ void TestServiceFaults::faultShowsInStatusLine()
     QCOMPARE(window.Memo2->toPlainText(), translation);
     QVERIFY2(longestGap < 250,
              qPrintable(QStringLiteral("window froze for %1 ms").arg(longestGap)));
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !defined(LEXORANT_SHADOW_MEMORY)
     // (A sanitizer's shadow memory grows with every page touched, so there the figure says
     // nothing.) A refused reply is never held whole: far less than its 100 MB stays in memory.
     QVERIFY2(PeakRssMb() - rssBefore < 64,
