@@ -11,19 +11,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 const char *const SettingsKey = "HKEY_CURRENT_USER\\SOFTWARE\\Tavrel\\Lexorant\\CurrentVersion";
 
 namespace {
 
-// A write holds the lock for a few milliseconds; a lock older than this belongs to a copy that
-// hangs and may be taken over. A lock whose process is gone is taken over at once.
-constexpr int StaleLockMs = 5000;
-constexpr int LockWaitMs = StaleLockMs + 1000;
+// A write holds the lock for a few milliseconds; one that waits longer than this gives up.
+constexpr int LockWaitMs = 5000;
 constexpr int LockPollMs = 5;
 
 struct StoreState
@@ -49,31 +51,44 @@ AppError setFailure(const QString &name)
     return AppError(QStringLiteral("Failed to set data for '%1'").arg(name));
 }
 
-// Holds the store's lock file while it lives (creating the folder first).
+// Holds the store's lock while it lives (creating the folder first): an exclusive flock() on the
+// file "<store>.lock", which the system lets go when the holder ends, however it ends, so no
+// lock is ever left behind by a copy that was killed. The file itself stays.
 class StoreLock
 {
 public:
     explicit StoreLock(const QString &path)
-        : m_lock(path + QStringLiteral(".lock"))
     {
-        m_lock.setStaleLockTime(StaleLockMs);
         if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
             return;
         }
-        // Polls in short steps: QLockFile's own wait doubles its sleep up to seconds, which lets
-        // a busy writer starve another one.
+        m_fd = ::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(),
+                      O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd < 0) {
+            return;
+        }
+        // Polls in short steps, so that a busy writer cannot starve another one for long.
         const QDeadlineTimer deadline(LockWaitMs);
-        while (!(m_locked = m_lock.tryLock(0))) {
-            if (m_lock.error() != QLockFile::LockFailedError || deadline.hasExpired()) {
+        while (!(m_locked = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0)) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired()) {
                 return;
             }
             QThread::msleep(LockPollMs);
         }
     }
+    ~StoreLock()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    StoreLock(const StoreLock &) = delete;
+    StoreLock &operator=(const StoreLock &) = delete;
+
     bool locked() const { return m_locked; }
 
 private:
-    QLockFile m_lock;
+    int m_fd = -1;
     bool m_locked = false;
 };
 
