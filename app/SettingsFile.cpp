@@ -149,7 +149,9 @@ std::optional<QString> decodeText(const QByteArray &bytes)
                            QStringDecoder::Flag::Stateless);
     const qsizetype skip = utf16 ? 2 : bytes.startsWith("\xef\xbb\xbf") ? 3 : 0;
     QString text = decoder.decode(QByteArrayView(bytes).sliced(skip));
-    if (decoder.hasError() || (utf16 && (bytes.size() - skip) % 2 != 0)) {
+    // Qt's UTF-16 decoder passes a lone surrogate through; no text could be written back with it.
+    if (decoder.hasError() || (utf16 && (bytes.size() - skip) % 2 != 0) ||
+        !QStringView(text).isValidUtf16()) {
         return std::nullopt;
     }
     return text;

@@ -291,6 +291,8 @@ void TestSettingsFile::parseErrors_data()
     QTest::newRow("not text") << QByteArray("Windows Registry Editor Version 5.00\n\xff\xfe\xfd")
                               << "UTF-8";
     QTest::newRow("odd UTF-16") << QByteArray("\xff\xfeW\0i\0n", 7) << "UTF-16";
+    QTest::newRow("lone surrogate in UTF-16")
+        << QByteArray("\xff\xfeW\0\xde\xdei\0", 8) << "UTF-16";
 }
 
 void TestSettingsFile::parseErrors()
