@@ -11,6 +11,8 @@
 #include "app/TFrmLogo.h"
 #include "app/TrayIcon.h"
 
+#include "tests/support/XSession.h"
+
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -28,11 +30,6 @@
 #include <cstdlib>
 
 namespace {
-
-void xdotool(const QStringList &arguments)
-{
-    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), arguments), 0);
-}
 
 void pressHotkey()
 {
@@ -53,14 +50,6 @@ protected:
         return false;
     }
 };
-
-bool windowManagerReady()
-{
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"),
-                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-    return xprop.waitForFinished() && xprop.readAllStandardOutput().contains("window id");
-}
 
 } // namespace
 

@@ -11,6 +11,8 @@
 #include "app/TrayIcon.h"
 #include "languages/LanguagePicker.h"
 
+#include "tests/support/XSession.h"
+
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -23,23 +25,10 @@
 
 namespace {
 
-void xdotool(const QStringList &arguments)
-{
-    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), arguments), 0);
-}
-
 void clickAt(QPoint point, int button)
 {
     xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
              QStringLiteral("click"), QString::number(button)});
-}
-
-bool windowManagerReady()
-{
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"),
-                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-    return xprop.waitForFinished() && xprop.readAllStandardOutput().contains("window id");
 }
 
 } // namespace

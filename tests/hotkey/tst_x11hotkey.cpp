@@ -4,6 +4,8 @@
 #include "app/GlobalHotkey.h"
 #include "app/X11GlobalHotkey.h"
 
+#include "tests/support/XSession.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QProcess>
@@ -20,11 +22,6 @@
 #include <memory>
 
 namespace {
-
-void xdotool(const QStringList &arguments)
-{
-    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), arguments), 0);
-}
 
 // Lets events that the server sent reach the application, then counts the activations.
 int activationsAfter(QSignalSpy &spy, int waitMs = 400)

@@ -9,6 +9,7 @@
 #include "translate/TMyThread.h"
 
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/WindowJobFixture.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -80,20 +81,12 @@ private:
 
 void TestConcurrency::init()
 {
-    m_config = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
-    Settings() = ProgramSettings{};
-    Settings().UiLang = 1;
-    Settings().FromLang = 1;
-    Settings().ToLang = 3;
-    SetRequestsCancelled(false);
+    m_config = PrepareWindowJobs();
 }
 
 void TestConcurrency::cleanup()
 {
-    TMyThread::abandonAll(5000);
-    SetRequestsCancelled(false);
-    SetTranslationEndpoint(QString());
+    EndWindowJobs();
 }
 
 void TestConcurrency::fiftyPressesLastToEndWins()

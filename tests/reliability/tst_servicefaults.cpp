@@ -11,6 +11,7 @@
 #include "translate/TMyThread.h"
 
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/WindowJobFixture.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -89,13 +90,7 @@ private:
 
 void TestServiceFaults::init()
 {
-    m_config = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
-    Settings() = ProgramSettings{};
-    Settings().UiLang = 1;
-    Settings().FromLang = 1;
-    Settings().ToLang = 3;
-    SetRequestsCancelled(false);
+    m_config = PrepareWindowJobs();
     RequestLimits limits;
     limits.stallSeconds = 1;
     SetRequestLimits(limits);
@@ -103,10 +98,8 @@ void TestServiceFaults::init()
 
 void TestServiceFaults::cleanup()
 {
-    TMyThread::abandonAll(5000);
-    SetRequestsCancelled(false);
+    EndWindowJobs();
     SetRequestLimits(RequestLimits{});
-    SetTranslationEndpoint(QString());
 }
 
 void TestServiceFaults::faultShowsInStatusLine_data()
