@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Application.h"
 
-#include "app/AppError.h"
 #include "app/LazyIconEngine.h"
+#include "core/AppError.h"
 
 #include <QIcon>
 #include <QMessageBox>

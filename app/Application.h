@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 
 #include <exception>
 #include <functional>

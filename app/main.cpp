@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Tavrel
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Application.h"
-#include "app/LocaleRules.h"
-#include "app/Settings.h"
 #include "app/StopSignals.h"
-#include "app/TFrmMain.h"
+#include "app/settings/LocaleRules.h"
+#include "app/settings/Settings.h"
+#include "app/window/TFrmMain.h"
 #include "translate/ServiceClient.h"
 
 #include <QCommandLineParser>

@@ -8,9 +8,9 @@
 #include "bench/PaintWatch.h"
 #include "bench/Sections.h"
 
-#include "app/Settings.h"
-#include "app/TFrmMain.h"
-#include "app/TranslationRoad.h"
+#include "app/settings/Settings.h"
+#include "app/window/TFrmMain.h"
+#include "app/window/TranslationRoad.h"
 #include "languages/StringTable.h"
 #include "translate/ServiceClient.h"
 

@@ -7,8 +7,8 @@
 #include "bench/PaintWatch.h"
 #include "bench/Sections.h"
 
-#include "app/AppError.h"
-#include "app/TFrmMain.h"
+#include "app/window/TFrmMain.h"
+#include "core/AppError.h"
 #include "panes/PaneTools.h"
 #include "panes/TextEncoding.h"
 #include "panes/TextFile.h"

@@ -8,10 +8,10 @@
 //   bench_startup lexorant|bare|text [idle-ms]
 
 #include "app/Application.h"
-#include "app/LocaleRules.h"
-#include "app/MainLayout.h"
-#include "app/Settings.h"
-#include "app/TFrmMain.h"
+#include "app/settings/LocaleRules.h"
+#include "app/settings/Settings.h"
+#include "app/window/MainLayout.h"
+#include "app/window/TFrmMain.h"
 #include "translate/ServiceClient.h"
 
 #include <QLabel>

@@ -3,8 +3,8 @@
 // The settings file parser, on any bytes (a person may edit the file): a file that parses is
 // written back so that it parses to the same text again, and every value reads as its type allows.
 
-#include "app/AppError.h"
-#include "app/SettingsFile.h"
+#include "app/settings/SettingsFile.h"
+#include "core/AppError.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <QStringList>

@@ -3,7 +3,7 @@
 // Reading shortcut text (the "Hotkey" setting, which a person may edit): a shortcut read and
 // written back reads as the same shortcut, and the text written is stable.
 
-#include "app/Shortcut.h"
+#include "app/hotkey/Shortcut.h"
 #include "fuzz/FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

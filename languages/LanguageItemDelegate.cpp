@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "languages/LanguageItemDelegate.h"
 
-#include "app/ImageList.h"
+#include "languages/ImageList.h"
 
 #include <QPainter>
 

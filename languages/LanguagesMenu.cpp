@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "languages/LanguagesMenu.h"
 
-#include "app/ImageList.h"
+#include "languages/ImageList.h"
 #include "languages/LanguageMenuStyle.h"
 #include "languages/StringTable.h"
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panes/PaneTools.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 #include "panes/PaneFontDialog.h"
 #include "panes/PanePrintDialog.h"
 #include "panes/TextEncoding.h"

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panes/TextEncoding.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 #include "panes/LargeBuffer.h"
 
 #include <QtEndian>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 
 #include <QByteArray>
 #include <QString>

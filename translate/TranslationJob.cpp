@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "translate/TranslationJob.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 
 #include <exception>
 #include <vector>

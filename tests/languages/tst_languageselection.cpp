@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Tavrel
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Application.h"
-#include "app/ImageList.h"
-#include "app/Settings.h"
-#include "app/TFrmMain.h"
+#include "app/settings/Settings.h"
+#include "app/window/TFrmMain.h"
+#include "languages/ImageList.h"
 #include "languages/InterfaceLanguage.h"
 #include "languages/LanguageItemDelegate.h"
 #include "languages/LanguageMenuStyle.h"

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Tavrel
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Application.h"
-#include "app/Settings.h"
-#include "app/TFrmMain.h"
+#include "app/settings/Settings.h"
+#include "app/window/TFrmMain.h"
 #include "languages/StringTable.h"
 #include "panes/DialogSeam.h"
 #include "panes/PaneTools.h"

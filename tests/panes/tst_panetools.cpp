@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tavrel
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/AppError.h"
 #include "app/Application.h"
+#include "core/AppError.h"
 #include "panes/DialogSeam.h"
 #include "panes/PaneFontDialog.h"
 #include "panes/PanePrintDialog.h"

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Tavrel
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/AppError.h"
+#include "core/AppError.h"
 #include "languages/StringTable.h"
 #include "panes/TextEncoding.h"
 #include "panes/TextFile.h"

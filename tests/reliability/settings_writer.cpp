@@ -7,8 +7,8 @@
 // test knows which writes were finished when it killed the writer. Prints "open" once the store
 // is open.
 
-#include "app/AppError.h"
-#include "app/Settings.h"
+#include "app/settings/Settings.h"
+#include "core/AppError.h"
 
 #include <QCoreApplication>
 

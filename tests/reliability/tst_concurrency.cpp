@@ -3,8 +3,8 @@
 // Many translation jobs at once against a slow service, and closing the window while they run.
 
 #include "app/Application.h"
-#include "app/Settings.h"
-#include "app/TFrmMain.h"
+#include "app/settings/Settings.h"
+#include "app/window/TFrmMain.h"
 #include "translate/ServiceClient.h"
 #include "translate/TMyThread.h"
 

@@ -7,8 +7,8 @@
 //   LEXORANT_SOAK_JOBS=n  runs n translations instead of 1000.
 
 #include "app/Application.h"
-#include "app/Settings.h"
-#include "app/TFrmMain.h"
+#include "app/settings/Settings.h"
+#include "app/window/TFrmMain.h"
 #include "translate/ServiceClient.h"
 #include "translate/TMyThread.h"
 

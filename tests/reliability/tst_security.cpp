@@ -4,8 +4,8 @@
 // stays inside its parameter, and nothing a reply holds is run, opened or fetched.
 
 #include "app/Application.h"
-#include "app/Settings.h"
-#include "app/TFrmMain.h"
+#include "app/settings/Settings.h"
+#include "app/window/TFrmMain.h"
 #include "languages/StringTable.h"
 #include "translate/ServiceClient.h"
 #include "translate/TMyThread.h"

@@ -5,8 +5,8 @@
 // status line says what happened.
 
 #include "app/Application.h"
-#include "app/Settings.h"
-#include "app/TFrmMain.h"
+#include "app/settings/Settings.h"
+#include "app/window/TFrmMain.h"
 #include "translate/ServiceClient.h"
 #include "translate/TMyThread.h"
 

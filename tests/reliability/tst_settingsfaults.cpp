@@ -3,9 +3,9 @@
 // The settings store under crashes and a settings folder that cannot be written.
 
 #include "app/Application.h"
-#include "app/Settings.h"
-#include "app/SettingsFile.h"
-#include "app/TFrmMain.h"
+#include "app/settings/Settings.h"
+#include "app/settings/SettingsFile.h"
+#include "app/window/TFrmMain.h"
 #include "translate/ServiceClient.h"
 
 #include "tests/support/TestHttpServer.h"

@@ -5,7 +5,7 @@
 // ended and the service endpoint back to the default.
 #pragma once
 
-#include "app/Settings.h"
+#include "app/settings/Settings.h"
 #include "translate/ServiceClient.h"
 #include "translate/TMyThread.h"
 

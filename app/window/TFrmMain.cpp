@@ -1,0 +1,440 @@
+// SPDX-FileCopyrightText: 2026 Tavrel
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/window/TFrmMain.h"
+
+#include "app/Application.h"
+#include "app/Website.h"
+#include "app/hotkey/HotkeyTray.h"
+#include "app/hotkey/TFrmKey.h"
+#include "app/hotkey/TrayIcon.h"
+#include "app/settings/LocaleRules.h"
+#include "app/settings/Settings.h"
+#include "app/window/MainLayout.h"
+#include "app/window/TFrmLogo.h"
+#include "app/window/TranslationRoad.h"
+#include "languages/InterfaceLanguage.h"
+#include "languages/LanguagePicker.h"
+#include "languages/LanguagesMenu.h"
+#include "languages/StringTable.h"
+#include "panes/PaneFontDialog.h"
+#include "panes/PanePrintDialog.h"
+#include "panes/PaneTools.h"
+#include "panes/TextFileDialog.h"
+#include "translate/TMyThread.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolButton>
+
+TFrmMain *FrmMain = nullptr;
+
+namespace {
+constexpr int MinimumFrameWidth = 625;
+constexpr int MinimumFrameHeight = 500;
+// How long closing waits for running translation jobs to stop.
+constexpr int AbandonWaitMs = 2000;
+} // namespace
+
+const QString TFrmMain::DesignFont = QStringLiteral("Tahoma");
+const QString TFrmMain::TextFileFilter = QStringLiteral("Text File(*.txt)|*.txt|All File(*.*)|*.*");
+
+TFrmMain::TFrmMain(QWidget *parent)
+    : QMainWindow(parent)
+{
+    FrmMain = this;
+    setObjectName(QStringLiteral("FrmMain"));
+    FormCreate();
+}
+
+TFrmMain::~TFrmMain()
+{
+    FormDestroy();
+    if (FrmMain == this)
+        FrmMain = nullptr;
+}
+
+void TFrmMain::FormCreate()
+{
+    setWindowTitle(QStringLiteral("Lexorant"));
+    // Menus, pickers and panels read left to right in every interface language.
+    setLayoutDirection(Qt::LeftToRight);
+    if (QFontDatabase::hasFamily(DesignFont))
+        setFont(QFont(DesignFont, 9));
+
+    createMenus();
+    createTrayPopup();
+    createPanels();
+    createToolStrips();
+    createPanes();
+    m_road = new TranslationRoad(Memo1, Memo2, LangComboBox1, LangComboBox2, m_status, this);
+    createDialogs();
+    setFocusOrder();
+    connectSignals();
+    placeExchangeButton();
+    registerHotkey();
+
+    // The client area is 742 x 586 below the menu bar.
+    resize(MainLayout::DesignWidth, MainLayout::DesignHeight + menuBar()->sizeHint().height());
+    setMinimumSize(MinimumFrameWidth, MinimumFrameHeight);
+}
+
+// The global hotkey from the "Hotkey" setting read at start-up, and the tray icon that stands for
+// the window while it is hidden.
+void TFrmMain::registerHotkey()
+{
+    m_hotkeyTray = new HotkeyTray(this);
+    TrayIcon1 = m_hotkeyTray->trayIcon();
+    m_hotkeyTray->setPopupMenu(PopupMenu1);
+    connect(m_hotkeyTray, &HotkeyTray::hotkeyPressed, this,
+            [this](int id) { Guarded([this, id] { WMHotKey(id); })(); });
+    connect(m_hotkeyTray, &HotkeyTray::trayIconClicked, this,
+            Guarded([this] { TrayIcon1Click(); }));
+    m_hotkeyTray->registerHotkey(Settings().Hotkey);
+}
+
+void TFrmMain::placeExchangeButton()
+{
+    ExchangeBtn->move(LangComboBox1->x() + LangComboBox1->width() + 5, ExchangeBtn->y());
+}
+
+void TFrmMain::setReadingOrder(QPlainTextEdit *pane, int languageIndex)
+{
+    const bool rtl =
+        languageIndex == 12 || languageIndex == 14 || languageIndex == 39 || languageIndex == 52;
+    pane->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    QTextOption option = pane->document()->defaultTextOption();
+    option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setAlignment(rtl ? Qt::AlignRight | Qt::AlignAbsolute
+                            : Qt::AlignLeft | Qt::AlignAbsolute);
+    pane->document()->setDefaultTextOption(option);
+}
+
+void TFrmMain::centreOnScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    QRect frame = geometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void TFrmMain::keepMinimumFrameSize()
+{
+    // The minimum holds for the window with its frame; the frame is known once the window
+    // manager has framed the window.
+    const int frameWidth = frameGeometry().width() - width();
+    const int frameHeight = frameGeometry().height() - height();
+    setMinimumSize(std::max(0, MinimumFrameWidth - frameWidth),
+                   std::max(0, MinimumFrameHeight - frameHeight));
+}
+
+int TFrmMain::uiLang() const
+{
+    return Settings().UiLang;
+}
+
+void TFrmMain::FormShow()
+{
+    Memo1->moveCursor(QTextCursor::Start);
+    Memo2->moveCursor(QTextCursor::Start);
+    LangComboBox1->setCurrentIndex(Settings().FromLang - 1);
+    LangComboBox2->setCurrentIndex(Settings().ToLang - 1);
+    setReadingOrder(Memo1, LangComboBox1->currentIndex() + 1);
+    setReadingOrder(Memo2, LangComboBox2->currentIndex() + 1);
+    // Both interface-language menus show the language in force from the start.
+    m_uiItems->markCurrent(uiLang());
+    m_languagesMenu->setUiLanguage(uiLang());
+    LangComboBox1->setUiLanguage(uiLang());
+    LangComboBox2->setUiLanguage(uiLang());
+    ApplyUiLanguage(uiLang());
+}
+
+void TFrmMain::FormResize()
+{
+    const MainLayout layout = MainLayout::compute(m_client->size());
+    Panel1->setGeometry(layout.panel1);
+    Memo1->setGeometry(layout.memo1);
+    Panel2->setGeometry(layout.panel2);
+    Memo2->setGeometry(layout.memo2);
+    Panel3->setGeometry(layout.panel3);
+    Panel4->setGeometry(layout.panel4);
+    Panel5->setGeometry(layout.panel5);
+    TransBtn->setGeometry(layout.transBtn);
+    m_status->setGeometry(layout.status);
+}
+
+void TFrmMain::FormClose()
+{
+    // Without a settings store (it could not be opened at start-up) the run keeps no values.
+    if (!Settings().StoreOpen)
+        return;
+    WriteSettingInteger(QStringLiteral("UiLang"), uiLang());
+    WriteSettingInteger(QStringLiteral("FromLang"), LangComboBox1->currentIndex() + 1);
+    WriteSettingInteger(QStringLiteral("ToLang"), LangComboBox2->currentIndex() + 1);
+}
+
+void TFrmMain::FormDestroy()
+{
+    // Jobs still running deliver nothing once the road is gone.
+    delete m_road;
+    m_road = nullptr;
+    // Jobs still running are abandoned: none of them reaches the window after this.
+    EncodingNames.clear();
+    if (m_hotkeyTray)
+        m_hotkeyTray->releaseHotkey();
+}
+
+bool TFrmMain::event(QEvent *event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::Show)
+        keepMinimumFrameSize();
+    return QMainWindow::event(event);
+}
+
+void TFrmMain::showEvent(QShowEvent *event)
+{
+    if (!m_shownOnce && !event->spontaneous()) {
+        m_shownOnce = true;
+        centreOnScreen();
+        FormShow();
+    }
+    QMainWindow::showEvent(event);
+}
+
+void TFrmMain::closeEvent(QCloseEvent *event)
+{
+    try {
+        FormClose();
+    } catch (const AppError &error) {
+        // The languages could not be stored. Staying open would leave no way to quit while the
+        // store cannot be written, so say so and close all the same.
+        Application::showError(error.message());
+    }
+    event->accept();
+    // Jobs still running are abandoned, so that the program ends at once and cleanly.
+    TMyThread::abandonAll(AbandonWaitMs);
+    emit closed();
+}
+
+bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_client && event->type() == QEvent::Resize)
+        FormResize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFrmMain::TransBtnClick()
+{
+    m_road->start(uiLang());
+}
+
+void TFrmMain::N101Click()
+{
+    OpenBtn1Click();
+}
+
+void TFrmMain::N102Click()
+{
+    close();
+}
+
+void TFrmMain::N301Click()
+{
+    TFrmKey::Open(m_hotkeyTray->hotkey(), this);
+}
+
+void TFrmMain::N403Click()
+{
+    OpenWebsite();
+}
+
+void TFrmMain::N404Click()
+{
+    TFrmLogo::Open(this);
+}
+
+// Pane tools: one implementation for both panes, given the pane to work on.
+void TFrmMain::OpenBtn1Click()
+{
+    PaneTools::Open(Memo1, OpenTextFileDialog1);
+}
+void TFrmMain::SaveBtn1Click()
+{
+    PaneTools::Save(Memo1, SaveTextFileDialog1);
+}
+void TFrmMain::SaveBtn2Click()
+{
+    PaneTools::Save(Memo2, SaveTextFileDialog1);
+}
+void TFrmMain::NewBtn1Click()
+{
+    PaneTools::Clear(Memo1);
+}
+void TFrmMain::NewBtn2Click()
+{
+    PaneTools::Clear(Memo2);
+}
+void TFrmMain::CutBtn1Click()
+{
+    PaneTools::Cut(Memo1);
+}
+void TFrmMain::CutBtn2Click()
+{
+    PaneTools::Cut(Memo2);
+}
+void TFrmMain::CopyBtn1Click()
+{
+    PaneTools::Copy(Memo1);
+}
+void TFrmMain::CopyBtn2Click()
+{
+    PaneTools::Copy(Memo2);
+}
+void TFrmMain::PasteBtn1Click()
+{
+    PaneTools::Paste(Memo1);
+}
+void TFrmMain::PasteBtn2Click()
+{
+    PaneTools::Paste(Memo2);
+}
+void TFrmMain::UndoBtn1Click()
+{
+    PaneTools::Undo(Memo1);
+}
+void TFrmMain::UndoBtn2Click()
+{
+    PaneTools::Undo(Memo2);
+}
+void TFrmMain::FontBtn1Click()
+{
+    PaneTools::ChooseFont(Memo1, FontDialog1);
+}
+void TFrmMain::FontBtn2Click()
+{
+    PaneTools::ChooseFont(Memo2, FontDialog1);
+}
+void TFrmMain::PrintBtn1Click()
+{
+    PaneTools::Print(Memo1, PrintDialog1);
+}
+void TFrmMain::PrintBtn2Click()
+{
+    PaneTools::Print(Memo2, PrintDialog1);
+}
+
+void TFrmMain::LangComboBox1Change()
+{
+    setReadingOrder(Memo1, LangComboBox1->currentIndex() + 1);
+}
+
+void TFrmMain::LangComboBox2Change()
+{
+    setReadingOrder(Memo2, LangComboBox2->currentIndex() + 1);
+}
+
+void TFrmMain::ExchangeBtnClick()
+{
+    const int source = LangComboBox1->currentIndex();
+    const int target = LangComboBox2->currentIndex();
+    LangComboBox1->setCurrentIndex(target);
+    LangComboBox2->setCurrentIndex(source);
+    Memo1->clear();
+    Memo2->clear();
+}
+
+void TFrmMain::LangMenuClick(int source, int target)
+{
+    LangComboBox1->setCurrentIndex(source - 1);
+    LangComboBox2->setCurrentIndex(target - 1);
+}
+
+void TFrmMain::UiChangeProc(int tag)
+{
+    Settings().UiLang = tag;
+    m_uiItems->markCurrent(tag);
+    m_languagesMenu->setUiLanguage(tag);
+    LangComboBox1->setUiLanguage(tag);
+    LangComboBox2->setUiLanguage(tag);
+    placeExchangeButton();
+    ApplyUiLanguage(tag);
+}
+
+void TFrmMain::ApplyUiLanguage(int k)
+{
+    const std::vector<UiTextRow> rows = {
+        {N1, UiTextRow::Caption, 101},         {N101, UiTextRow::Caption, 113},
+        {N102, UiTextRow::Caption, 105},       {N2, UiTextRow::Caption, 102},
+        {N3, UiTextRow::Caption, 103},         {N301, UiTextRow::Caption, 106},
+        {N4, UiTextRow::Caption, 104},         {N403, UiTextRow::Caption, 110},
+        {N404, UiTextRow::Caption, 111},       {P2, UiTextRow::Caption, 110},
+        {P3, UiTextRow::Caption, 106},         {P5, UiTextRow::Caption, 136},
+        {P6, UiTextRow::Caption, 105},         {ExchangeBtn, UiTextRow::Hint, 112},
+        {OpenBtn1, UiTextRow::Hint, 113},      {SaveBtn1, UiTextRow::Hint, 114},
+        {SaveBtn2, UiTextRow::Hint, 114},      {NewBtn1, UiTextRow::Hint, 115},
+        {NewBtn2, UiTextRow::Hint, 115},       {CutBtn1, UiTextRow::Hint, 116},
+        {CutBtn2, UiTextRow::Hint, 116},       {CopyBtn1, UiTextRow::Hint, 117},
+        {CopyBtn2, UiTextRow::Hint, 117},      {PasteBtn1, UiTextRow::Hint, 118},
+        {PasteBtn2, UiTextRow::Hint, 118},     {UndoBtn1, UiTextRow::Hint, 119},
+        {UndoBtn2, UiTextRow::Hint, 119},      {FontBtn1, UiTextRow::Hint, 120},
+        {FontBtn2, UiTextRow::Hint, 120},      {PrintBtn1, UiTextRow::Hint, 121},
+        {PrintBtn2, UiTextRow::Hint, 121},     {TransBtn, UiTextRow::Caption, 124},
+        {TransBtn, UiTextRow::Hint, 124},      {LangComboBox1, UiTextRow::Hint, 125},
+        {LangComboBox2, UiTextRow::Hint, 126},
+    };
+    ApplyUiTexts(rows, k);
+
+    EncodingNames.clear();
+    for (int e = 1; e <= EncodingCount; ++e)
+        EncodingNames << LoadText(1000 * k + 200 + e);
+    // The file dialogs list the names in the same order; their choice stays as it was. A
+    // dialog not made yet takes them when it is made.
+    for (TextFileDialog *dialog : {OpenTextFileDialog1.ifMade(), SaveTextFileDialog1.ifMade()}) {
+        if (!dialog)
+            continue;
+        dialog->setEncodings(EncodingNames);
+        dialog->setFilter(TextFileFilter);
+    }
+    emit encodingNamesChanged(EncodingNames);
+}
+
+void TFrmMain::P2Click()
+{
+    N403->trigger();
+}
+
+void TFrmMain::P3Click()
+{
+    N301->trigger();
+}
+
+void TFrmMain::P6Click()
+{
+    N102->trigger();
+}
+
+void TFrmMain::TrayIcon1Click()
+{
+    m_hotkeyTray->Restore();
+}
+
+void TFrmMain::P5Click()
+{
+    m_hotkeyTray->Restore();
+}
+
+// The hotkey hides the window into the notification area and brings it back; nothing happens
+// while the About box or the Set Hotkey dialog is open.
+void TFrmMain::WMHotKey(int id)
+{
+    m_hotkeyTray->WMHotKey(id);
+}
