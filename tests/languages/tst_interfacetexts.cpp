@@ -28,10 +28,13 @@ const QList<int> InterfaceOffsets = {101, 102, 103, 104, 105, 106, 110, 111, 112
                                      113, 114, 115, 116, 117, 118, 119, 120, 121,
                                      122, 123, 124, 125, 126, 127, 128, 136};
 
+// Language names, the base interface texts, those added since (every text that English has) and
+// encoding names.
 bool inLayout(int offset)
 {
     return (offset >= 1 && offset <= LanguageCount) || InterfaceOffsets.contains(offset) ||
-           (offset >= 201 && offset < 201 + EncodingCount);
+           (offset >= 201 && offset < 201 + EncodingCount) ||
+           (offset > 101 && offset <= 999 && !LoadText(1000 + offset).isEmpty());
 }
 
 // The part of an encoding label after its word and qualifier: " (1251,windows-1251)".

@@ -17,18 +17,22 @@ private slots:
 
 private:
     // Runs the generator; gives its exit code (-1 when it did not run) and its error output.
-    int generate(const QString &texts, const QString &out, QString *errors = nullptr);
+    int generate(const QStringList &texts, const QString &out, QString *errors = nullptr);
 
     QString m_sourceDir;
-    QString m_textsPath;
+    // The source table's files: interface-texts.txt first, then one file per area.
+    QStringList m_textsPaths;
     QTemporaryDir m_generated;
 };
 
-int TestStringsGenerated::generate(const QString &texts, const QString &out, QString *errors)
+int TestStringsGenerated::generate(const QStringList &texts, const QString &out, QString *errors)
 {
+    QStringList arguments;
+    for (const QString &path : texts)
+        arguments << QStringLiteral("--texts") << path;
+    arguments << QStringLiteral("--out") << out;
     QProcess process;
-    process.start(QStringLiteral(LEXORANT_STRINGGEN),
-                  {QStringLiteral("--texts"), texts, QStringLiteral("--out"), out});
+    process.start(QStringLiteral(LEXORANT_STRINGGEN), arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return -1;
     if (errors)
@@ -40,10 +44,15 @@ void TestStringsGenerated::initTestCase()
 {
     m_sourceDir = qEnvironmentVariable("LEXORANT_SOURCE_DIR");
     QVERIFY2(!m_sourceDir.isEmpty(), "LEXORANT_SOURCE_DIR is not set");
-    m_textsPath = m_sourceDir + QStringLiteral("/tools/strings/interface-texts.txt");
+    const QDir tools(m_sourceDir + QStringLiteral("/tools/strings"));
+    for (const QString &name :
+         tools.entryList({QStringLiteral("interface-texts*.txt")}, QDir::Files, QDir::Name))
+        m_textsPaths << tools.filePath(name);
+    QVERIFY(!m_textsPaths.isEmpty());
+    QVERIFY(m_textsPaths.first().endsWith(QLatin1String("/interface-texts.txt")));
     QVERIFY(m_generated.isValid());
     QString errors;
-    QCOMPARE(generate(m_textsPath, m_generated.path(), &errors), 0);
+    QCOMPARE(generate(m_textsPaths, m_generated.path(), &errors), 0);
     QVERIFY2(errors.isEmpty(), qPrintable(errors));
 }
 
@@ -111,6 +120,12 @@ void TestStringsGenerated::faultyTableWritesNothing_data()
     QTest::newRow("encoding word missing") << "baltic\tBaltisch"
                                            << ""
                                            << "[de] enc.217 is missing";
+    QTest::newRow("English adds a text the others lack") << "136\tRestore window"
+                                                         << "136\tRestore window\n137\tSaved as %1"
+                                                         << "[fr] 137 is missing";
+    QTest::newRow("text English does not have") << "baltic\tBaltisch"
+                                                << "baltic\tBaltisch\n137\tGespeichert"
+                                                << "[de] 137 is not a text";
     QTest::newRow("decomposed letters")
         << "123\tHủy" << QStringLiteral("123\tHu\u0309y") << "[vi] 123 is not in Unicode normal";
 }
@@ -121,7 +136,7 @@ void TestStringsGenerated::faultyTableWritesNothing()
     QFETCH(QString, replacement);
     QFETCH(QString, complaint);
 
-    QFile source(m_textsPath);
+    QFile source(m_textsPaths.first());
     QVERIFY(source.open(QIODevice::ReadOnly));
     QStringList lines = QString::fromUtf8(source.readAll()).split(QLatin1Char('\n'));
     const int at = lines.indexOf(line);
@@ -138,7 +153,9 @@ void TestStringsGenerated::faultyTableWritesNothing()
 
     const QString out = dir.filePath(QStringLiteral("out"));
     QString errors;
-    QCOMPARE(generate(texts, out, &errors), 1);
+    QStringList paths = m_textsPaths;
+    paths.first() = texts;
+    QCOMPARE(generate(paths, out, &errors), 1);
     QVERIFY2(errors.contains(complaint), qPrintable(errors));
     QVERIFY(!QFileInfo::exists(out));
 }

@@ -3,12 +3,17 @@
 
 // Writes the string table's per-language data files, resources/strings/<k>-<code>.txt.
 //
-//   lexorant_stringgen --texts tools/strings/interface-texts.txt --out resources/strings
+//   lexorant_stringgen --texts tools/strings/interface-texts.txt [--texts more.txt ...]
+//                      --out resources/strings
+//
+// The source table may be spread over several files (one per area of the program); their
+// sections are merged, and a text given in two places is an error.
 //
 // Where each text comes from:
 //   - language names: CLDR through ICU, in the interface language, unless the source table
 //     overrides one ("name.<n>"); the name of a language in itself is the catalogue's native name;
-//   - interface texts (offsets 101..136): the source table;
+//   - interface texts (offsets 101..199 and 219..999): the source table. Every offset that the
+//     English section gives is required in every language, with the same placeholders (%1, %2);
 //   - encoding names: the first four are the same everywhere; the others are a script, language or
 //     region word (CLDR, or "enc.<offset>", "central" and "baltic" from the source table), the
 //     qualifier that the English label carries, and the English label's code page suffix.
@@ -19,6 +24,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -28,6 +34,7 @@
 #include <unicode/unistr.h>
 #include <unicode/uversion.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -105,10 +112,18 @@ const std::array<Language, LanguageCount> Catalogue = {{
     {"yi", "Yiddish", "yi", "yi", "אידיש", false},
 }};
 
-// The interface texts every language must have, in file order.
-const std::array<int, 26> InterfaceOffsets = {101, 102, 103, 104, 105, 106, 110, 111, 112,
-                                              113, 114, 115, 116, 117, 118, 119, 120, 121,
-                                              122, 123, 124, 125, 126, 127, 128, 136};
+// The interface texts every language has had from the start; the English section may add others.
+const std::array<int, 26> BaseInterfaceOffsets = {101, 102, 103, 104, 105, 106, 110, 111, 112,
+                                                  113, 114, 115, 116, 117, 118, 119, 120, 121,
+                                                  122, 123, 124, 125, 126, 127, 128, 136};
+constexpr int FirstEncodingOffset = 201;
+constexpr int LastEncodingOffset = 218;
+
+bool isInterfaceOffset(int offset)
+{
+    return offset >= 101 && offset <= 999 &&
+           (offset < FirstEncodingOffset || offset > LastEncodingOffset);
+}
 
 // How the word of an encoding label is found when the source table gives none.
 enum class WordSource { Language, Dialect, Script, Table };
@@ -177,6 +192,7 @@ public:
         }
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
         QString section;
+        QSet<QString> sectionsOfFile;
         for (int i = 0; i < lines.size(); ++i) {
             const QString &line = lines[i];
             const QString where = QStringLiteral("%1:%2").arg(path).arg(i + 1);
@@ -184,8 +200,9 @@ public:
                 continue;
             if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
                 section = line.mid(1, line.size() - 2);
-                if (m_sections.contains(section))
+                if (sectionsOfFile.contains(section))
                     errors << where + QStringLiteral(": section [%1] appears twice").arg(section);
+                sectionsOfFile.insert(section);
                 m_sections[section];
                 continue;
             }
@@ -200,6 +217,12 @@ public:
             m_sections[section].insert(key, line.mid(tab + 1));
         }
         return true;
+    }
+
+    // A text as it stands in the table, or the empty text.
+    QString text(const QString &section, const QString &key) const
+    {
+        return m_sections.value(section).value(key);
     }
 
     // Takes a text out of the table, so that what remains at the end was never asked for.
@@ -224,6 +247,21 @@ public:
     }
 
     bool hasSection(const QString &section) const { return m_sections.contains(section); }
+
+    // The interface offsets of a section (before any text is taken), in ascending order.
+    QList<int> interfaceOffsets(const QString &section) const
+    {
+        QList<int> offsets;
+        const QHash<QString, QString> texts = m_sections.value(section);
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+            bool ok = false;
+            const int offset = it.key().toInt(&ok);
+            if (ok && isInterfaceOffset(offset))
+                offsets << offset;
+        }
+        std::sort(offsets.begin(), offsets.end());
+        return offsets;
+    }
 
 private:
     QHash<QString, QHash<QString, QString>> m_sections;
@@ -300,10 +338,31 @@ QString checkText(const QString &text)
     return QString();
 }
 
+// The placeholders of a text ("%1", "%2"), sorted, each once.
+QStringList placeholders(const QString &text)
+{
+    QStringList found;
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == QLatin1Char('%') && text[i + 1].isDigit())
+            found << text.mid(i, 2);
+    }
+    found.sort();
+    found.removeDuplicates();
+    return found;
+}
+
+// Every interface offset of the table: the base ones and those the English section adds, with
+// the English texts' placeholders, which every translation must carry too.
+struct InterfaceLayout
+{
+    QList<int> offsets;
+    QHash<int, QStringList> placeholders;
+};
+
 struct Block
 {
     QStringList names;     // offsets 1..52
-    QStringList interface; // InterfaceOffsets
+    QStringList interface; // InterfaceLayout::offsets
     QStringList encodings; // offsets 201..218
 };
 
@@ -317,7 +376,7 @@ QString withoutParentheses(const QString &word)
            word.mid(open + 1, word.size() - open - 2).trimmed();
 }
 
-Block buildBlock(int k, SourceTable &table, QStringList &errors)
+Block buildBlock(int k, const InterfaceLayout &layout, SourceTable &table, QStringList &errors)
 {
     const Language &ui = Catalogue[size_t(k - 1)];
     const QString section = QString::fromLatin1(ui.file);
@@ -349,10 +408,13 @@ Block buildBlock(int k, SourceTable &table, QStringList &errors)
         block.names << name;
     }
 
-    for (int offset : InterfaceOffsets) {
+    for (int offset : layout.offsets) {
         const QString text = table.take(section, QString::number(offset));
         if (text.isEmpty())
             report(QString::number(offset), QStringLiteral("is missing"));
+        else if (placeholders(text) != layout.placeholders.value(offset))
+            report(QString::number(offset),
+                   QStringLiteral("has other placeholders than the English text: ") + text);
         block.interface << text;
     }
 
@@ -396,12 +458,12 @@ Block buildBlock(int k, SourceTable &table, QStringList &errors)
         }
     };
     checkAll(block.names, [](int i) { return i + 1; });
-    checkAll(block.interface, [](int i) { return InterfaceOffsets[size_t(i)]; });
+    checkAll(block.interface, [&layout](int i) { return layout.offsets[i]; });
     checkAll(block.encodings, [](int i) { return 201 + i; });
     return block;
 }
 
-QByteArray render(int k, const Block &block, const QString &version)
+QByteArray render(int k, const InterfaceLayout &layout, const Block &block, const QString &version)
 {
     const Language &ui = Catalogue[size_t(k - 1)];
     QString out;
@@ -409,13 +471,13 @@ QByteArray render(int k, const Block &block, const QString &version)
     s << "# Interface language " << k << ": " << ui.english << ". Each line is an offset within "
       << "the block 1000 x " << k << ", a tab, the text.\n"
       << "# Written by tools/strings/GenerateStrings.cpp from " << version
-      << " and tools/strings/interface-texts.txt: edit those and rerun it, not this file.\n"
+      << " and tools/strings/interface-texts*.txt: edit those and rerun it, not this file.\n"
       << "# Language names\n";
     for (int i = 0; i < block.names.size(); ++i)
         s << (i + 1) << '\t' << block.names[i] << '\n';
     s << "# Interface texts\n";
     for (int i = 0; i < block.interface.size(); ++i)
-        s << InterfaceOffsets[size_t(i)] << '\t' << block.interface[i] << '\n';
+        s << layout.offsets[i] << '\t' << block.interface[i] << '\n';
     s << "# Encoding names\n";
     for (int i = 0; i < block.encodings.size(); ++i)
         s << (201 + i) << '\t' << block.encodings[i] << '\n';
@@ -425,7 +487,9 @@ QByteArray render(int k, const Block &block, const QString &version)
 
 int usage()
 {
-    std::fputs("usage: lexorant_stringgen --texts <interface-texts.txt> --out <folder>\n", stderr);
+    std::fputs("usage: lexorant_stringgen --texts <interface-texts.txt> [--texts <more.txt> ...] "
+               "--out <folder>\n",
+               stderr);
     return 2;
 }
 
@@ -435,24 +499,37 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    QString textsPath;
+    QStringList textsPaths;
     QString outDir;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--texts"))
-            textsPath = args[i + 1];
+            textsPaths << args[i + 1];
         else if (args[i] == QLatin1String("--out"))
             outDir = args[i + 1];
         else
             return usage();
     }
-    if (textsPath.isEmpty() || outDir.isEmpty() || args.size() % 2 == 0)
+    if (textsPaths.isEmpty() || outDir.isEmpty() || args.size() % 2 == 0)
         return usage();
 
     QStringList errors;
     SourceTable table;
-    if (!table.load(textsPath, errors)) {
-        std::fprintf(stderr, "%s\n", qPrintable(errors.join(QLatin1Char('\n'))));
-        return 1;
+    for (const QString &path : textsPaths) {
+        if (!table.load(path, errors)) {
+            std::fprintf(stderr, "%s\n", qPrintable(errors.join(QLatin1Char('\n'))));
+            return 1;
+        }
+    }
+    InterfaceLayout layout;
+    layout.offsets = table.interfaceOffsets(QStringLiteral("en"));
+    for (int base : BaseInterfaceOffsets) {
+        if (!layout.offsets.contains(base))
+            layout.offsets << base;
+    }
+    std::sort(layout.offsets.begin(), layout.offsets.end());
+    for (int offset : layout.offsets) {
+        layout.placeholders.insert(
+            offset, placeholders(table.text(QStringLiteral("en"), QString::number(offset))));
     }
     std::vector<QByteArray> files;
     const QString version = cldrVersion();
@@ -460,7 +537,7 @@ int main(int argc, char *argv[])
         const QString section = QString::fromLatin1(Catalogue[size_t(k - 1)].file);
         if (!table.hasSection(section))
             errors << QStringLiteral("[%1] has no section in the source table").arg(section);
-        files.push_back(render(k, buildBlock(k, table, errors), version));
+        files.push_back(render(k, layout, buildBlock(k, layout, table, errors), version));
     }
     errors << table.leftovers();
     if (!errors.isEmpty()) {
