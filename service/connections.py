@@ -24,10 +24,8 @@ import tornado.ioloop
 # The request line and headers together; a longer request line is answered 413, longer
 # headers 431.
 HEADER_BYTES = 64 * 1024
-# Seconds for a request's headers, for its body, and for a connection without a request.
-HEADER_SECONDS = 10
-BODY_SECONDS = 10
-IDLE_SECONDS = 10
+# Seconds a connection may take for a request's headers, for its body, or stay idle.
+CONNECTION_SECONDS = 10
 # What a lingering close reads at most before it closes.
 _LINGER_BYTES = 4 * 1024 * 1024
 _LINGER_SECONDS = 2.0
@@ -111,12 +109,12 @@ class _GuardedStream(tornado.iostream.IOStream):
 class GuardedHTTPServer(tornado.httpserver.HTTPServer):
     """An HTTP server with the bounds above."""
 
-    def initialize(self, application, max_connections=256, max_body_bytes=1024 * 1024):
-        super().initialize(application, idle_connection_timeout=IDLE_SECONDS,
-                         body_timeout=BODY_SECONDS, max_header_size=HEADER_BYTES,
-                         max_body_size=max_body_bytes, decompress_request=False)
-        # Tornado waits for headers as long as a connection may be idle.
-        self.conn_params.header_timeout = HEADER_SECONDS
+    def initialize(self, application, max_connections=256, max_body_bytes=1024 * 1024,
+                   connection_seconds=CONNECTION_SECONDS):
+        # Tornado waits for a request's headers as long as a connection may be idle.
+        super().initialize(application, idle_connection_timeout=connection_seconds,
+                           body_timeout=connection_seconds, max_header_size=HEADER_BYTES,
+                           max_body_size=max_body_bytes, decompress_request=False)
         self.max_connections = max_connections
         self._reserve = None
         self._last_warning = {}

@@ -334,7 +334,8 @@ async def serve(args, router, engine):
     port = sockets[0].getsockname()[1]
     service.port = port
     server = GuardedHTTPServer(make_application(service), max_connections=args.max_connections,
-                               max_body_bytes=MAX_BODY_BYTES)
+                               max_body_bytes=MAX_BODY_BYTES,
+                               connection_seconds=args.connection_seconds)
     server.add_sockets(sockets)
 
     stop = asyncio.Event()
@@ -384,6 +385,9 @@ def parse_args(argv):
                              '0: no limit)')
     parser.add_argument('--max-connections', type=int, default=256,
                         help='connections open at once; more are answered 503 (default 256)')
+    parser.add_argument('--connection-seconds', type=float, default=10,
+                        help='seconds a connection may take to send a request\'s headers or '
+                             'body, or stay idle (default 10)')
     parser.add_argument('--list-pairs', action='store_true',
                         help='print the table of language pairs available and exit')
     parser.add_argument('--verbose', action='store_true',
@@ -401,6 +405,8 @@ def option_problem(args):
         return '--pairs-file %s: cannot be read' % args.pairs_file
     if args.timeout <= 0 or args.startup_seconds < 0 or args.idle_seconds < 0:
         return '--timeout must be positive, --startup-seconds and --idle-seconds not negative'
+    if args.connection_seconds <= 0:
+        return '--connection-seconds must be positive'
     if args.memory_mb < 0 or args.max_connections < 1:
         return '--memory-mb must not be negative, --max-connections at least 1'
     return None

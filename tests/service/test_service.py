@@ -105,8 +105,10 @@ class TranslationService(unittest.TestCase):
                 self.assertIsNone(document['responseData'])
                 self.assertEqual(document['responseStatus'], status)
                 self.assertIn(reason, document['responseDetails'])
-                # What Lexorant makes of it: an empty translation, no failure.
-                self.assertEqual(lexorant_client.read_reply(body), '')
+                # What Lexorant makes of it: a failure in the service's words.
+                with self.assertRaises(lexorant_client.ServiceFailure) as failed:
+                    lexorant_client.read_reply(body, got_status)
+                self.assertEqual(str(failed.exception), document['responseDetails'])
 
     def test_requests_side_by_side(self):
         jobs = [('Good morning.', 'en', 'es'), ('Buenos días.', 'es', 'en'),
