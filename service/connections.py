@@ -111,10 +111,11 @@ class GuardedHTTPServer(tornado.httpserver.HTTPServer):
 
     def initialize(self, application, max_connections=256, max_body_bytes=1024 * 1024,
                    connection_seconds=CONNECTION_SECONDS):
-        # Tornado waits for a request's headers as long as a connection may be idle.
+        # Tornado waits for a request's headers as long as a connection may be idle. Its own
+        # body limit is a little over the handlers' one, which answer in the route's shape.
         super().initialize(application, idle_connection_timeout=connection_seconds,
                            body_timeout=connection_seconds, max_header_size=HEADER_BYTES,
-                           max_body_size=max_body_bytes, decompress_request=False)
+                           max_body_size=max_body_bytes + 65536, decompress_request=False)
         self.max_connections = max_connections
         self._reserve = None
         self._last_warning = {}
