@@ -3,13 +3,16 @@
 """The service's connections, kept within bounds whatever a client does.
 
 Headers must arrive within seconds and fit HEADER_BYTES, an idle connection is closed after
-seconds, at most max_connections are open at once, and when the process runs out of file
-descriptors a new connection is answered 503 from a descriptor held in reserve, with one line
-in the log a minute instead of one per attempt. Answers the server gives on its own (too many
+seconds, and at most max_connections are open at once: when a new one would be too many, or
+the process runs out of file descriptors, the connection that has waited longest without a
+request being answered on it is closed to make room. When every connection is busy with a
+request, a new one is answered 503 (from a descriptor held in reserve when none is left), with
+one line in the log a minute instead of one per attempt. Answers the server gives on its own (too many
 connections, header block too large) are sent before a lingering close, which reads what the
 client still sends for a moment, so that the client reads the answer instead of a reset.
 """
 
+import collections
 import errno
 import json
 import logging
@@ -26,6 +29,9 @@ import tornado.ioloop
 HEADER_BYTES = 64 * 1024
 # Seconds a connection may take for a request's headers, for its body, or stay idle.
 CONNECTION_SECONDS = 10
+# How long a connection must have gone without a request before it may be closed to make room:
+# a client's request follows its connection within milliseconds.
+_IDLE_BEFORE_EVICTION = 0.1
 # What a lingering close reads at most before it closes.
 _LINGER_BYTES = 4 * 1024 * 1024
 _LINGER_SECONDS = 2.0
@@ -88,7 +94,14 @@ def linger_close(sock, data=b''):
 
 class _GuardedStream(tornado.iostream.IOStream):
     """A connection's stream that answers a header block over the limit instead of just
-    dropping the connection."""
+    dropping the connection. busy: a request on it is being answered; idle_since: when the
+    last one was answered, or the connection was made."""
+
+    busy = False
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.idle_since = time.monotonic()
 
     def close_fd(self):
         if isinstance(self.error, tornado.iostream.UnsatisfiableReadError) and self.socket:
@@ -117,6 +130,7 @@ class GuardedHTTPServer(tornado.httpserver.HTTPServer):
                            body_timeout=connection_seconds, max_header_size=HEADER_BYTES,
                            max_body_size=max_body_bytes + 65536, decompress_request=False)
         self.max_connections = max_connections
+        self._streams = collections.OrderedDict()  # open connections' streams, oldest first
         self._reserve = None
         self._last_warning = {}
         self._take_reserve()
@@ -166,12 +180,13 @@ class GuardedHTTPServer(tornado.httpserver.HTTPServer):
                 except OSError as e:
                     if e.errno not in (errno.EMFILE, errno.ENFILE, errno.ENOBUFS, errno.ENOMEM):
                         raise
-                    self._out_of_descriptors(sock)
+                    if self._close_an_idle_one() or self._out_of_descriptors(sock):
+                        continue
                     pause(0.1)
                     return
-                if len(self._connections) >= self.max_connections:
-                    self._warn_now_and_then('connections', 'too many connections (%d): new '
-                                            'ones are answered 503' % self.max_connections)
+                if self._open_count() >= self.max_connections and not self._close_an_idle_one():
+                    self._warn_now_and_then('connections', 'too many connections busy (%d): '
+                                            'new ones are answered 503' % self.max_connections)
                     linger_close(connection, raw_response(
                         503, 'Service Unavailable',
                         classic_error(503, 'the service has too many connections open')))
@@ -186,12 +201,30 @@ class GuardedHTTPServer(tornado.httpserver.HTTPServer):
         loop.add_handler(sock, accept, tornado.ioloop.IOLoop.READ)
         return remove
 
+    def _open_count(self):
+        for stream in [s for s in self._streams if s.closed()]:
+            del self._streams[stream]
+        return len(self._streams)
+
+    def _close_an_idle_one(self):
+        """Closes the oldest connection on which no request is being answered."""
+        now = time.monotonic()
+        for stream in self._streams:
+            if (not stream.closed() and not stream.busy
+                    and now - stream.idle_since >= _IDLE_BEFORE_EVICTION):
+                del self._streams[stream]
+                stream.close()
+                return True
+        return False
+
     def _out_of_descriptors(self, sock):
-        """Answers one waiting connection 503 from the reserve descriptor."""
+        """Answers one waiting connection 503 from the reserve descriptor; False when there
+        was none to answer or no reserve."""
         self._warn_now_and_then('descriptors', 'out of file descriptors: new connections '
                                 'are answered 503')
         if self._reserve is None:
-            return
+            self._take_reserve()
+            return False
         os.close(self._reserve)
         self._reserve = None
         try:
@@ -203,12 +236,20 @@ class GuardedHTTPServer(tornado.httpserver.HTTPServer):
             try:
                 connection.send(raw_response(503, 'Service Unavailable', classic_error(
                     503, 'the service is out of file descriptors; try again later')))
+                connection.shutdown(socket.SHUT_WR)
+                # What the client has sent already is read, so that closing sends no reset
+                # that would throw the answer away.
+                for _ in range(16):
+                    if not connection.recv(65536):
+                        break
             except OSError:
                 pass
             connection.close()
         self._take_reserve()
+        return connection is not None
 
     def _handle_connection(self, connection, address):
         stream = _GuardedStream(connection, max_buffer_size=self.max_buffer_size,
                                 read_chunk_size=self.read_chunk_size)
+        self._streams[stream] = None
         self.handle_stream(stream, address)

@@ -286,8 +286,9 @@ class Engine:
     least recently used idle ones are stopped; when none is idle, the new one waits until one
     is (at most timeout seconds)."""
 
-    # What a pipeline is reckoned to take before it has loaded its dictionaries.
-    PIPELINE_ESTIMATE = 120 * 1024 * 1024
+    # What a pipeline is reckoned to take at least, also before it has loaded its dictionaries;
+    # more when it was seen to take more.
+    PIPELINE_ESTIMATE = 150 * 1024 * 1024
 
     def __init__(self, modes, timeout=20, idle_seconds=300, stderr=subprocess.DEVNULL,
                  startup_seconds=60, memory_bytes=0):
@@ -300,6 +301,7 @@ class Engine:
         self._pipelines = {}  # name -> EnginePipeline
         self._warming = {}  # name -> future of its first text
         self._room = None  # an event set whenever a pipeline stops or runs idle
+        self._seen_rss = {}  # name -> the most its pipeline was seen to take
 
     @property
     def mode_names(self):
@@ -435,7 +437,7 @@ class Engine:
             pipeline = None
         if pipeline is not None:
             return pipeline
-        await self._make_room()
+        await self._make_room(name)
         pipeline = self._pipelines.get(name)  # another request may have started it meanwhile
         if pipeline is not None and pipeline.alive():
             return pipeline
@@ -450,16 +452,25 @@ class Engine:
         self._pipelines[name] = pipeline
         return pipeline
 
-    def memory_in_use(self):
-        return sum(max(p.rss(), self.PIPELINE_ESTIMATE) for p in self._pipelines.values())
+    def _estimate(self, name):
+        return max(self._seen_rss.get(name, 0), self.PIPELINE_ESTIMATE)
 
-    async def _make_room(self):
+    def memory_in_use(self):
+        total = 0
+        for name, pipeline in self._pipelines.items():
+            rss = pipeline.rss()
+            if rss > self._seen_rss.get(name, 0) and pipeline.served:
+                self._seen_rss[name] = rss
+            total += max(rss, self._estimate(name))
+        return total
+
+    async def _make_room(self, name):
         """Stops the least recently used idle pipelines until a new one fits the budget; waits
         while every open one is busy."""
         if self._memory_bytes <= 0:
             return
         deadline = time.monotonic() + self._timeout
-        while self._pipelines and (self.memory_in_use() + self.PIPELINE_ESTIMATE
+        while self._pipelines and (self.memory_in_use() + self._estimate(name)
                                    > self._memory_bytes):
             idle = [p for p in self._pipelines.values() if p.users == 0]
             if idle:

@@ -94,6 +94,12 @@ class ServiceHandler(tornado.web.RequestHandler):
         self.langpair = None
         self._body = bytearray()
 
+    def on_finish(self):
+        stream = getattr(self.request.connection, 'stream', None)
+        if stream is not None:
+            stream.busy = False
+            stream.idle_since = time.monotonic()
+
     def set_default_headers(self):
         self.clear_header('Server')
 
@@ -113,6 +119,9 @@ class ServiceHandler(tornado.web.RequestHandler):
 
     def prepare(self):
         request = self.request
+        stream = getattr(request.connection, 'stream', None)
+        if stream is not None:
+            stream.busy = True  # not to be closed to make room for another connection
         if not self.service.host_allowed(request.headers.get('Host')):
             self.fail(403, 'this service answers only requests for 127.0.0.1, localhost or '
                            '[::1] on its own port')

@@ -170,42 +170,78 @@ class Connections(unittest.TestCase):
         finally:
             self.assertEqual(service.stop(), 0)
 
-    def test_out_of_connections_and_descriptors_gives_503_without_a_log_storm(self):
-        service = RunningService('--idle-seconds', '0', '--connection-seconds', '2',
-                                 '--max-connections', '40', descriptors=80)
+    def test_idle_connections_make_room_for_new_ones(self):
+        service = RunningService('--idle-seconds', '0', '--max-connections', '20')
         try:
             port = service.port
-            self.assertTrue(rawhttp.healthy(port, timeout=30))
-            sockets = []
-            for _ in range(150):
-                try:
-                    sockets.append(socket.create_connection(('127.0.0.1', port), timeout=10))
-                except OSError:
-                    break
-            answers = []
-            for sock in sockets:
-                data = b''
-                try:
-                    while True:
-                        chunk = sock.recv(65536)
-                        if not chunk:
-                            break
-                        data += chunk
-                except (ConnectionResetError, socket.timeout):
-                    pass
-                answers.append(data)
-                sock.close()
-            refused = [a for a in answers if a.startswith(b'HTTP/1.1 503')]
-            self.assertGreater(len(refused), 50)
-            for answer in refused:
-                self.assertIn(b'"responseStatus": 503', answer)
-            self.assertTrue(wait_until(lambda: rawhttp.healthy(port), 10))
-            log = service.log_text()
-            self.assertNotIn('Traceback', log)
-            self.assertLessEqual(log.count('too many connections') +
-                                 log.count('out of file descriptors'), 2, log[-2000:])
+            idle = [socket.create_connection(('127.0.0.1', port)) for _ in range(60)]
+            try:
+                time.sleep(0.3)  # a connection just made may still be sending its request
+                self.assertTrue(rawhttp.healthy(port, timeout=30))
+                # The oldest one made room; those over the limit, all made at once, were
+                # answered 503.
+                idle[0].settimeout(5)
+                self.assertEqual(idle[0].recv(100), b'')
+                for sock in idle[20:]:
+                    sock.settimeout(5)
+                    self.assertTrue(sock.recv(100).startswith(b'HTTP/1.1 503'))
+            finally:
+                for sock in idle:
+                    sock.close()
         finally:
             self.assertEqual(service.stop(), 0)
+
+    def test_busy_connections_or_no_descriptors_left_give_503_without_a_log_storm(self):
+        # Requests that hang in a stopped engine keep their connections busy.
+        table = [('too many connections', '30', None, 'too many connections'),
+                 ('out of descriptors', '500', 64, 'out of file descriptors')]
+        for name, connections, descriptors, logged in table:
+            with self.subTest(name), tempfile.TemporaryDirectory() as root:
+                service = RunningService('--idle-seconds', '0', '--max-connections', connections,
+                                         '--timeout', '30', *fake_modes(root, ['eng-spa']),
+                                         descriptors=descriptors)
+                try:
+                    port = service.port
+                    self.assertTrue(rawhttp.healthy(port, timeout=30))
+                    stage = min(service.children())
+                    os.kill(stage, signal.SIGSTOP)
+                    address, body = lexorant_client.text_request(service.endpoint, 'hang',
+                                                                 'en', 'es')
+                    data = rawhttp.request(port, 'POST', rawhttp.TRANSLATE, {
+                        'Content-Type': 'application/x-www-form-urlencoded'}, body)
+                    sockets = []
+                    for _ in range(80):
+                        sock = socket.create_connection(('127.0.0.1', port), timeout=10)
+                        sock.sendall(data)
+                        sockets.append(sock)
+                        time.sleep(0.005)
+                    time.sleep(0.5)
+                    os.kill(stage, signal.SIGCONT)
+                    answers = []
+                    for sock in sockets:
+                        received = b''
+                        try:
+                            while True:
+                                chunk = sock.recv(65536)
+                                if not chunk:
+                                    break
+                                received += chunk
+                        except (ConnectionResetError, socket.timeout):
+                            pass
+                        answers.append(rawhttp.Reply(received))
+                        sock.close()
+                    statuses = [a.status for a in answers]
+                    self.assertGreater(statuses.count(503), 10, statuses)
+                    self.assertGreater(statuses.count(200), 10, statuses)
+                    for answer in answers:
+                        if answer.status == 503:
+                            self.assertEqual(answer.document()['responseStatus'], 503)
+                    self.assertTrue(wait_until(lambda: rawhttp.healthy(port), 10))
+                    log = service.log_text()
+                    self.assertNotIn('Traceback', log)
+                    self.assertEqual(log.count(logged), 1, log[-2000:])
+                finally:
+                    self.assertEqual(service.stop(), 0)
 
 
 class Options(unittest.TestCase):
@@ -246,7 +282,7 @@ class BrokenEngine(unittest.TestCase):
                         status, body = future.result()
                         self.assertEqual(status, 200, body)
                         self.assertEqual(lexorant_client.read_text_reply(body), text)
-                self.assertEqual(len(service.children()), 2)
+                self.assertTrue(wait_until(lambda: len(service.children()) == 2, 5))
                 self.assertNotIn(stages[1], service.children())
             finally:
                 self.assertEqual(service.stop(), 0)
@@ -269,9 +305,9 @@ class BrokenEngine(unittest.TestCase):
 
 class MemoryBudget(unittest.TestCase):
     def test_least_recently_used_pipelines_close_first(self):
-        # The budget holds two pipelines as the engine reckons them before they have loaded.
+        # The budget holds two pipelines as the engine reckons them before they have loaded (150 MB).
         with tempfile.TemporaryDirectory() as root:
-            service = RunningService('--idle-seconds', '0', '--memory-mb', '300',
+            service = RunningService('--idle-seconds', '0', '--memory-mb', '350',
                                      *fake_modes(root, ['eng-spa', 'spa-eng', 'spa-fra']))
             try:
                 for source, target in [('en', 'es'), ('es', 'en'), ('en', 'es'), ('es', 'fr')]:
