@@ -340,13 +340,23 @@ class Engine:
                               % ('some' if len(translated) < len(lines) else 'track'))
         return [textcodec.match_spacing(source, line) for source, line in zip(lines, translated)]
 
-    # Plain text.
+    # Plain text and HTML.
 
     async def translate_text(self, text, route):
         """Translates plain text through the modes of a route; the translation has the line
         breaks of the text, each where the engine put the words around it."""
-        pieces = textcodec.segments(textcodec.deformat_text(text))
+        translated = await self._translate_stream(textcodec.deformat_text(text), route)
+        source_lines = text.split('\n')
+        lines = translated.split('\n')
+        if len(lines) != len(source_lines):
+            raise EngineError(500, 'the translation engine lost part of the text')
+        return '\n'.join(textcodec.match_spacing(s, t) for s, t in zip(source_lines, lines))
 
+    async def translate_html(self, html, route):
+        """Translates HTML: its tags, references and line breaks stay where they are."""
+        return await self._translate_stream(textcodec.deformat_html(html), route)
+
+    async def _translate_stream(self, stream, route):
         async def one(stream):
             breaks = textcodec.line_breaks(stream)
             for mode in route:
@@ -358,13 +368,8 @@ class Engine:
                                       % mode.name)
             return stream
 
-        outputs = await self._all(one(piece) for piece in pieces)
-        translated = textcodec.reformat(''.join(outputs))
-        source_lines = text.split('\n')
-        lines = translated.split('\n')
-        if len(lines) != len(source_lines):
-            raise EngineError(500, 'the translation engine lost part of the text')
-        return '\n'.join(textcodec.match_spacing(s, t) for s, t in zip(source_lines, lines))
+        outputs = await self._all(one(piece) for piece in textcodec.segments(stream))
+        return textcodec.reformat(''.join(outputs))
 
     async def _all(self, coroutines):
         results = await asyncio.gather(*coroutines, return_exceptions=True)

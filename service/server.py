@@ -35,7 +35,7 @@ import tornado.web
 import textcodec
 from connections import GuardedHTTPServer
 from engine import Engine, EngineError, installed_modes
-from languages import LANGUAGES, RouteError, Router
+from languages import LANGUAGES, NAMES, RouteError, Router
 
 HOST = '127.0.0.1'
 DEFAULT_PORT = 2738
@@ -258,6 +258,79 @@ class WarmHandler(ServiceHandler):
             self.reply(202, json.dumps({'responseStatus': 202, 'responseDetails': 'starting'}))
 
 
+class LibreTranslateHandler(ServiceHandler):
+    """The LibreTranslate API on the same port: errors are {"error": REASON}."""
+
+    def error_body(self, status, reason):
+        return json.dumps({'error': reason}).encode('utf-8')
+
+    def fail(self, status, reason):
+        # The statuses LibreTranslate clients know: a text too long is a bad request, an
+        # engine that failed a server error.
+        status = 400 if status == 413 and self.request.method == 'POST' else status
+        status = 500 if status >= 500 else status
+        self.reply(status, self.error_body(status, reason))
+
+
+class LibreTranslateTranslate(LibreTranslateHandler):
+    async def post(self):
+        try:
+            arguments = self._arguments()
+            text = arguments.get('q')
+            source, target = arguments.get('source'), arguments.get('target')
+            text_format = arguments.get('format') or 'text'
+            if not isinstance(text, str):
+                raise RequestError(400, 'q, the text to translate, is missing')
+            if not isinstance(source, str) or not isinstance(target, str):
+                raise RequestError(400, 'source and target, the language codes, are missing')
+            if text_format not in ('text', 'html'):
+                raise RequestError(400, 'unknown format "%s": "text" or "html"'
+                                   % log_safe(text_format, 20))
+            if len(text) > MAX_CHARS:
+                raise RequestError(400, 'the text is longer than %d characters' % MAX_CHARS)
+            self.langpair = '%s|%s' % (source, target)
+            try:
+                route = self.service.router.route(source, target)
+            except RouteError as e:
+                raise RequestError(400, str(e))
+            if not text.strip():
+                translated = text
+            elif text_format == 'html':
+                translated = await self.service.engine.translate_html(text, route)
+            else:
+                translated = await self.service.engine.translate_text(text, route)
+        except (RequestError, EngineError) as e:
+            self.fail(e.status, e.reason)
+            return
+        self.reply(200, json.dumps({'translatedText': translated},
+                                   ensure_ascii=False).encode('utf-8'),
+                   'application/json; charset=utf-8')
+
+    def _arguments(self):
+        kind = self.request.headers.get('Content-Type', '').split(';')[0].strip().lower()
+        if kind == 'application/json':
+            try:
+                document = json.loads(bytes(self._body).decode('utf-8'))
+            except (UnicodeError, ValueError):
+                raise RequestError(400, 'the request body is not JSON')
+            if not isinstance(document, dict):
+                raise RequestError(400, 'the request body is not a JSON object')
+            return document
+        return self.arguments()
+
+
+class LibreTranslateLanguages(LibreTranslateHandler):
+    def get(self):
+        targets = {}
+        for source, target, _ in self.service.router.routes():
+            targets.setdefault(source, []).append(target)
+        order = list(LANGUAGES)
+        listing = [{'code': code, 'name': NAMES[code],
+                    'targets': sorted(targets[code], key=order.index)}
+                   for code in order if code in targets]
+        self.reply(200, json.dumps(listing).encode('utf-8'), 'application/json; charset=utf-8')
+
+
 def log_request(handler):
     # The query holds the user's text, which stays out of the log.
     status = handler.get_status()
@@ -273,7 +346,9 @@ def make_application(service):
     return tornado.web.Application(
         [(TRANSLATE_PATH, TranslateHandler, shared),
          ('/capabilities', CapabilitiesHandler, shared),
-         ('/warm', WarmHandler, shared)],
+         ('/warm', WarmHandler, shared),
+         ('/translate', LibreTranslateTranslate, shared),
+         ('/languages', LibreTranslateLanguages, shared)],
         default_handler_class=NotFoundHandler, default_handler_args=shared,
         log_function=log_request)
 

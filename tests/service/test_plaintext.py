@@ -11,6 +11,7 @@ import subprocess
 import threading
 import time
 import unittest
+import urllib.error
 import urllib.parse
 import urllib.request
 
@@ -176,6 +177,90 @@ class PlainText(unittest.TestCase):
             self.assertRegex(translated, r'^Línea %d\b.*\n.*\b%d\b' % (i, i))
         self.assertEqual(set(self.service.children()), before)
         self.assertEqual(seen, before)
+
+
+class LibreTranslate(unittest.TestCase):
+    """The LibreTranslate routes on the same port."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.service = RunningService('--idle-seconds', '0')
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.service.stop()
+
+    def post(self, fields, as_json=True, host=None):
+        if as_json:
+            body = json.dumps(fields).encode('utf-8')
+            kind = 'application/json'
+        else:
+            body = urllib.parse.urlencode(fields).encode('ascii')
+            kind = 'application/x-www-form-urlencoded'
+        headers = {'Content-Type': kind}
+        if host:
+            headers['Host'] = host
+        request = urllib.request.Request(self.service.endpoint + '/translate', data=body,
+                                         headers=headers)
+        try:
+            with urllib.request.urlopen(request) as reply:
+                return reply.status, json.loads(reply.read())
+        except urllib.error.HTTPError as error:
+            return error.code, json.loads(error.read())
+
+    def test_translate(self):
+        table = [
+            ('JSON, plain text', True, {'q': 'The cat.\nThe dog.', 'source': 'en',
+                                        'target': 'es', 'format': 'text', 'api_key': 'x'},
+             lambda t: t.count('\n') == 1 and 'gato' in t),
+            ('form, default format', False, {'q': 'Use the <br> tag', 'source': 'en',
+                                            'target': 'es'}, lambda t: '<br>' in t),
+            ('HTML keeps its tags and references', True,
+             {'q': '<p>The <b>black</b> cat &amp; the dog.</p>\n<p>Hello.</p>', 'source': 'en',
+              'target': 'es', 'format': 'html'},
+             lambda t: t.startswith('<p>') and '&amp;' in t and t.count('<b>') == 1
+             and t.count('\n') == 1 and 'gato' in t),
+            ('chain', True, {'q': 'The cat sleeps.', 'source': 'en', 'target': 'fr'},
+             lambda t: 'chat' in t),
+        ]
+        for name, as_json, fields, right in table:
+            with self.subTest(name):
+                status, document = self.post(fields, as_json)
+                self.assertEqual(status, 200, document)
+                self.assertEqual(set(document), {'translatedText'})
+                self.assertTrue(right(document['translatedText']), document)
+
+    def test_errors(self):
+        port = self.service.port
+        table = [
+            ('unsupported pair', {'q': 'Hi', 'source': 'en', 'target': 'ja'}, None, 400,
+             'no installed pair'),
+            ('no text', {'source': 'en', 'target': 'es'}, None, 400, 'q'),
+            ('no languages', {'q': 'Hi'}, None, 400, 'source and target'),
+            ('too long', {'q': 'a ' * 10001, 'source': 'en', 'target': 'es'}, None, 400,
+             'longer than'),
+            ('unknown format', {'q': 'Hi', 'source': 'en', 'target': 'es', 'format': 'rtf'},
+             None, 400, 'unknown format'),
+            ('another host', {'q': 'Hi', 'source': 'en', 'target': 'es'},
+             'evil.example:%d' % port, 403, 'answers only'),
+        ]
+        for name, fields, host, status, reason in table:
+            with self.subTest(name):
+                got, document = self.post(fields, host=host)
+                self.assertEqual(got, status, document)
+                self.assertEqual(list(document), ['error'])
+                self.assertIn(reason, document['error'])
+
+    def test_languages(self):
+        with urllib.request.urlopen(self.service.endpoint + '/languages') as reply:
+            listing = json.loads(reply.read())
+        by_code = {entry['code']: entry for entry in listing}
+        self.assertEqual(by_code['en']['name'], 'English')
+        self.assertIn('es', by_code['en']['targets'])
+        self.assertIn('fr', by_code['en']['targets'])  # through a chain
+        self.assertNotIn('ja', by_code)
+        for entry in listing:
+            self.assertEqual(set(entry), {'code', 'name', 'targets'})
 
 
 class WarmUp(unittest.TestCase):
