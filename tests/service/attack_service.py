@@ -21,7 +21,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rawhttp  # noqa: E402
-from servicerunner import RunningService, children_of, wait_until  # noqa: E402
+from servicerunner import RunningService, wait_until  # noqa: E402
 
 TRANSLATE = rawhttp.TRANSLATE
 MEMORY_MB = 1200
