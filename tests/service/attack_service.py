@@ -5,9 +5,12 @@
 would, on loopback only, each attack bounded in count and time, and checks that a normal
 request is answered within a second while each attack runs and after it.
 
-    attack_service.py    exit status 0 when the service stayed healthy throughout
+    attack_service.py [--within SECONDS]   exit status 0 when the service stayed healthy
+
+--within is how long a normal request may take (default 1 s, on a quiet machine).
 """
 
+import argparse
 import concurrent.futures
 import os
 import random
@@ -47,8 +50,9 @@ def rss_mb(pids):
 class Prober:
     """Asks for a normal translation every 0.2 s while an attack runs; records the misses."""
 
-    def __init__(self, port):
+    def __init__(self, port, within):
         self.port = port
+        self.within = within
         self.misses = []
         self.probes = 0
         self._stop = threading.Event()
@@ -57,7 +61,7 @@ class Prober:
     def _run(self):
         while not self._stop.is_set():
             started = time.monotonic()
-            if not rawhttp.healthy(self.port, timeout=1.0):
+            if not rawhttp.healthy(self.port, timeout=self.within):
                 self.misses.append(time.monotonic())
             self.probes += 1
             self._stop.wait(max(0.0, 0.2 - (time.monotonic() - started)))
@@ -291,6 +295,10 @@ ATTACKS = [long_tokens, kill_stages, many_pairs, unfinished_bodies, half_open, s
 
 
 def main():
+    parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
+    parser.add_argument('--within', type=float, default=1.0,
+                        help='seconds a normal request may take (default 1)')
+    within = parser.parse_args().within
     started = time.monotonic()
     limit = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
     service = RunningService('--idle-seconds', '0', '--connection-seconds', '2',
@@ -298,19 +306,20 @@ def main():
                              descriptors=min(1024, limit))
     failures = 0
     try:
-        if not wait_until(lambda: rawhttp.healthy(service.port, timeout=1), 60, step=0.5):
+        if not wait_until(lambda: rawhttp.healthy(service.port, timeout=within), 60, step=0.5):
             print('FAIL the service never answered')
             return 1
         for attack in ATTACKS:
             attack_started = time.monotonic()
-            with Prober(service.port) as prober:
+            with Prober(service.port, within) as prober:
                 problems = attack(service)
-            after = wait_until(lambda: rawhttp.healthy(service.port, timeout=1), 5, step=0.2)
+            after = wait_until(lambda: rawhttp.healthy(service.port, timeout=within), 5,
+                               step=0.2)
             if prober.misses:
-                problems.append('%d of %d normal requests took over a second or failed'
-                                % (len(prober.misses), prober.probes))
+                problems.append('%d of %d normal requests took over %g s or failed'
+                                % (len(prober.misses), prober.probes, within))
             if not after:
-                problems.append('no normal answer within a second after the attack')
+                problems.append('no normal answer within %g s after the attack' % within)
             failures += bool(problems)
             print('%s %-18s %5.1f s %s' % ('FAIL' if problems else 'ok  ', attack.__name__,
                                            time.monotonic() - attack_started,

@@ -93,7 +93,7 @@ class TranslationService(unittest.TestCase):
             ('no pair', path + '?v=1.0&q=Hi', 400, 'the request names no language pair'),
             ('one code', path + '?v=1.0&q=Hi&langpair=en', 400, 'not two codes'),
             ('broken UTF-8', path + '?v=1.0&q=%FF%FE&langpair=en%7Ces', 400, 'not valid UTF-8'),
-            ('unknown path', endpoint + '/translate?q=Hi', 404, 'no such service'),
+            ('unknown path', endpoint + '/no/such/path?q=Hi', 404, 'no such service'),
         ]
         for name, address, status, reason in table:
             with self.subTest(name):
