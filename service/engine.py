@@ -327,10 +327,14 @@ class Engine:
         pieces = textcodec.segments(textcodec.deformat_html(html))
 
         async def one(stream):
+            words = textcodec.has_words(stream)
             for i, mode in enumerate(route):
                 if i:
                     stream = textcodec.deformat_html(textcodec.reformat(stream))
                 stream = textcodec.strip_engine_marks(await self._step(stream, mode.name))
+                if words and not textcodec.has_words(stream):
+                    raise EngineError(500, 'the %s translation engine lost part of the text'
+                                      % mode.name)
             return stream
 
         outputs = await self._all(one(piece) for piece in pieces)
@@ -359,11 +363,13 @@ class Engine:
     async def _translate_stream(self, stream, route):
         async def one(stream):
             breaks = textcodec.line_breaks(stream)
+            words = textcodec.has_words(stream)
             for mode in route:
                 # The output of one pipeline is the stream of the next: it streams on
                 # piece by piece while the first one works on the next piece.
                 stream = textcodec.strip_engine_marks(await self._step(stream, mode.name))
-                if textcodec.line_breaks(stream) != breaks:
+                if (textcodec.line_breaks(stream) != breaks
+                        or words and not textcodec.has_words(stream)):
                     raise EngineError(500, 'the %s translation engine lost part of the text'
                                       % mode.name)
             return stream

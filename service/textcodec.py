@@ -271,6 +271,15 @@ def segments(stream, size=1500):
     return pieces
 
 
+_WORD_RE = re.compile(r'\w')
+_FORMATTING_RE = re.compile(r'\\.|\[(?:\\.|[^\\\]])*\]', re.S)
+
+
+def has_words(stream):
+    """Whether a stream holds a letter or digit outside its formatting."""
+    return bool(_WORD_RE.search(_FORMATTING_RE.sub('', stream)))
+
+
 def line_breaks(stream):
     """The line breaks held in the formatting of a stream (all of them, for plain text)."""
     return stream.count('\n')

@@ -288,19 +288,28 @@ class BrokenEngine(unittest.TestCase):
                 self.assertEqual(service.stop(), 0)
 
     def test_an_engine_that_loses_text_gives_no_200(self):
-        # A stage that drops a line break: the answer is a clear failure, not a shorter text.
-        with tempfile.TemporaryDirectory() as root:
-            arguments = fake_modes(root, ['eng-spa'])
-            with open(os.path.join(root, 'modes', 'eng-spa.mode'), 'w') as f:
-                f.write('sed -u s/\\\\n//')
-            service = RunningService('--idle-seconds', '0', *arguments)
-            try:
-                status, body = ask(service, 'one\ntwo\n\nthree')
-                self.assertEqual(status, 500, body)
-                self.assertIn('lost', json.loads(body)['responseDetails'])
-                self.assertEqual(ask(service, 'one line')[0], 200)
-            finally:
-                self.assertEqual(service.stop(), 0)
+        # A stage that drops a line break or the words: the answer is a clear failure, not a
+        # shorter text. (The letters dropped are none of the nonce's hexadecimal digits.)
+        table = [('a line break', 's/\\\\n//', 'spring\nsummit\n\nspring', ['text']),
+                 ('a line tag', 's/<br>//', 'spring\nsummit', ['html']),
+                 ('the words', 's/[g-z]//g', 'spring summit', ['text', 'html'])]
+        for name, script, text, formats in table:
+            with self.subTest(name), tempfile.TemporaryDirectory() as root:
+                arguments = fake_modes(root, ['eng-spa'])
+                with open(os.path.join(root, 'modes', 'eng-spa.mode'), 'w') as f:
+                    f.write('sed -u %s' % script)
+                service = RunningService('--idle-seconds', '0', *arguments)
+                try:
+                    for text_format in formats:
+                        address, body = lexorant_client.text_request(service.endpoint, text,
+                                                                     'en', 'es')
+                        if text_format == 'html':
+                            body = body.replace(b'&format=text', b'').replace(b'%0A', b'%3Cbr%3E')
+                        status, reply = lexorant_client.get(address, body=body)
+                        self.assertEqual(status, 500, reply)
+                        self.assertIn('lost', json.loads(reply)['responseDetails'])
+                finally:
+                    self.assertEqual(service.stop(), 0)
 
 
 class MemoryBudget(unittest.TestCase):
