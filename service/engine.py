@@ -105,12 +105,19 @@ class PipelineLost(Exception):
 
 
 class _Text:
-    __slots__ = ('end', 'future', 'timeout')
+    __slots__ = ('end', 'future', 'timeout', 'most')
 
-    def __init__(self, end, future, timeout):
+    def __init__(self, end, future, timeout, most):
         self.end = end
         self.future = future
         self.timeout = timeout
+        self.most = most  # the longest output that can be right for it
+
+
+# However the engine inflects, a translation many times longer than its text is a stage gone
+# wrong; the pipeline is stopped instead of buffering its output without end.
+_OUTPUT_FACTOR = 20
+_OUTPUT_ALLOWANCE = 1024 * 1024
 
 
 def _rss_bytes(pid):
@@ -183,7 +190,8 @@ class EnginePipeline:
             return future
         self._sequence += 1
         end = b'[/NONCE:%s:%d]\0' % (self._token, self._sequence)
-        self._queue.append(_Text(end, future, timeout))
+        self._queue.append(_Text(end, future, timeout,
+                                 _OUTPUT_FACTOR * len(stream) + _OUTPUT_ALLOWANCE))
         self.last_usage = time.monotonic()
         try:
             # Not awaited: a long text fills the pipes, and only reading the other end lets
@@ -205,7 +213,8 @@ class EnginePipeline:
             while self._queue and self.failure is None:
                 text = self._queue[0]
                 output = await asyncio.wait_for(
-                    self.processes[-1].stdout.read_until(text.end), text.timeout)
+                    self.processes[-1].stdout.read_until(text.end, max_bytes=text.most),
+                    text.timeout)
                 self._queue.popleft()
                 self.served += 1
                 self.last_usage = time.monotonic()

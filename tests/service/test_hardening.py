@@ -6,6 +6,7 @@ the service does about it."""
 import concurrent.futures
 import json
 import os
+import re
 import signal
 import socket
 import subprocess
@@ -310,6 +311,23 @@ class BrokenEngine(unittest.TestCase):
                         self.assertIn('lost', json.loads(reply)['responseDetails'])
                 finally:
                     self.assertEqual(service.stop(), 0)
+
+
+    def test_a_stage_that_writes_without_end_is_stopped(self):
+        with tempfile.TemporaryDirectory() as root:
+            arguments = fake_modes(root, ['eng-spa'])
+            with open(os.path.join(root, 'modes', 'eng-spa.mode'), 'w') as f:
+                f.write('yes')
+            service = RunningService('--idle-seconds', '0', *arguments)
+            try:
+                status, body = ask(service, 'Hello')
+                self.assertEqual(status, 503, body)
+                self.assertIn('failed', json.loads(body)['responseDetails'])
+                with open('/proc/%d/status' % service.pid) as f:
+                    peak = int(re.search(r'VmHWM:\s+(\d+) kB', f.read()).group(1))
+                self.assertLess(peak, 200 * 1024)
+            finally:
+                self.assertEqual(service.stop(), 0)
 
 
 class MemoryBudget(unittest.TestCase):
