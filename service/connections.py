@@ -95,9 +95,11 @@ def linger_close(sock, data=b''):
 class _GuardedStream(tornado.iostream.IOStream):
     """A connection's stream that answers a header block over the limit instead of just
     dropping the connection. busy: a request on it is being answered; idle_since: when the
-    last one was answered, or the connection was made."""
+    last one was answered, or the connection was made; linger: closing it waits for the client
+    to stop sending (a request refused before its body was read)."""
 
     busy = False
+    linger = False
 
     def __init__(self, *args, **kwargs):
         super().__init__(*args, **kwargs)
@@ -115,6 +117,10 @@ class _GuardedStream(tornado.iostream.IOStream):
             logging.warning('%d: %s', status, text)
             sock, self.socket = self.socket, None
             linger_close(sock, raw_response(status, reason, classic_error(status, text)))
+            return
+        if self.linger and self.socket:
+            sock, self.socket = self.socket, None
+            linger_close(sock)
             return
         super().close_fd()
 

@@ -99,6 +99,18 @@ def pipeline_commands(mode_path):
     return commands
 
 
+def memory_estimate(commands):
+    """What a pipeline of these programs takes once it has loaded its data: measured over the
+    offered pairs, about 7 MB a program and 45 times the size of the data files it reads
+    (from 70 MB for the smallest pairs to 700 MB for the largest)."""
+    data = 0
+    for args in commands:
+        for arg in args:
+            if os.path.isfile(arg):
+                data += os.path.getsize(arg)
+    return 7 * 1024 * 1024 * len(commands) + 45 * data
+
+
 class PipelineLost(Exception):
     """The pipeline stopped while a text was waiting behind the one in the engine; the text
     may go to a fresh pipeline."""
@@ -295,8 +307,7 @@ class Engine:
     least recently used idle ones are stopped; when none is idle, the new one waits until one
     is (at most timeout seconds)."""
 
-    # What a pipeline is reckoned to take at least, also before it has loaded its dictionaries;
-    # more when it was seen to take more.
+    # What a pipeline is reckoned to take when its mode cannot be read.
     PIPELINE_ESTIMATE = 150 * 1024 * 1024
 
     def __init__(self, modes, timeout=20, idle_seconds=300, stderr=subprocess.DEVNULL,
@@ -311,6 +322,7 @@ class Engine:
         self._warming = {}  # name -> future of its first text
         self._room = None  # an event set whenever a pipeline stops or runs idle
         self._seen_rss = {}  # name -> the most its pipeline was seen to take
+        self._estimates = {}  # name -> what its pipeline is reckoned to take
 
     @property
     def mode_names(self):
@@ -473,7 +485,14 @@ class Engine:
         return pipeline
 
     def _estimate(self, name):
-        return max(self._seen_rss.get(name, 0), self.PIPELINE_ESTIMATE)
+        """What a mode's pipeline is reckoned to take: its estimate, or more when it was seen
+        to take more."""
+        if name not in self._estimates:
+            try:
+                self._estimates[name] = memory_estimate(pipeline_commands(self._modes[name]))
+            except (OSError, EngineError):
+                self._estimates[name] = self.PIPELINE_ESTIMATE
+        return max(self._seen_rss.get(name, 0), self._estimates[name])
 
     def memory_in_use(self):
         total = 0

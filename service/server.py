@@ -117,27 +117,35 @@ class ServiceHandler(tornado.web.RequestHandler):
     def fail(self, status, reason):
         self.reply(status, self.error_body(status, reason))
 
+    def refuse_body(self, status, reason):
+        """Answers a request whose body will not be read; the client reads the answer before
+        the connection closes."""
+        stream = getattr(self.request.connection, 'stream', None)
+        if stream is not None:
+            stream.linger = True
+        self.fail(status, reason)
+
     def prepare(self):
         request = self.request
         stream = getattr(request.connection, 'stream', None)
         if stream is not None:
             stream.busy = True  # not to be closed to make room for another connection
         if not self.service.host_allowed(request.headers.get('Host')):
-            self.fail(403, 'this service answers only requests for 127.0.0.1, localhost or '
+            self.refuse_body(403, 'this service answers only requests for 127.0.0.1, localhost or '
                            '[::1] on its own port')
             return
         length = request.headers.get('Content-Length')
         has_body = (length not in (None, '', '0')) or 'Transfer-Encoding' in request.headers
         if request.method in ('GET', 'HEAD') and has_body:
-            self.fail(400, 'a GET request carries no body')
+            self.refuse_body(400, 'a GET request carries no body')
             return
         try:
             too_long = length is not None and int(length) > MAX_BODY_BYTES
         except ValueError:
-            self.fail(400, 'the request\'s Content-Length is not a number')
+            self.refuse_body(400, 'the request\'s Content-Length is not a number')
             return
         if too_long:
-            self.fail(413, 'the request body is larger than %d bytes' % MAX_BODY_BYTES)
+            self.refuse_body(413, 'the request body is larger than %d bytes' % MAX_BODY_BYTES)
 
     def data_received(self, chunk):
         if self._finished:
@@ -145,7 +153,7 @@ class ServiceHandler(tornado.web.RequestHandler):
         self._body += chunk
         if len(self._body) > MAX_BODY_BYTES:
             self._body = bytearray()
-            self.fail(413, 'the request body is larger than %d bytes' % MAX_BODY_BYTES)
+            self.refuse_body(413, 'the request body is larger than %d bytes' % MAX_BODY_BYTES)
 
     def arguments(self):
         """The request's arguments, last value of each: the query's, then a form body's."""

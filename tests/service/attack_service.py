@@ -169,7 +169,7 @@ def many_pairs(service):
         watcher.join()
     problems = ['%s|%s: HTTP %s' % (p + (r.status,)) for p, r in zip(pairs, replies)
                 if r.status not in (200, 503)]
-    if peak[0] > MEMORY_MB + 250:
+    if peak[0] > MEMORY_MB + 100:  # the service itself and a pipeline still growing
         problems.append('the service took %.0f MB with a budget of %d MB' % (peak[0], MEMORY_MB))
     print('    peak RSS %.0f MB, %d of %d pairs answered' % (
         peak[0], sum(r.status == 200 for r in replies), len(pairs)), flush=True)
@@ -184,9 +184,12 @@ def unfinished_bodies(service):
     for i in range(20):
         sock = socket.create_connection(('127.0.0.1', port))
         method = 'GET' if i < 10 else 'POST'
-        sock.sendall(rawhttp.request(port, method, TRANSLATE, {
-            'Content-Length': str(94 * 1024 * 1024),
-            'Content-Type': 'application/x-www-form-urlencoded'}) + b'q=' + b'a' * 1024 * 1024)
+        try:
+            sock.sendall(rawhttp.request(port, method, TRANSLATE, {
+                'Content-Length': str(94 * 1024 * 1024),
+                'Content-Type': 'application/x-www-form-urlencoded'}) + b'q=' + b'a' * 1024 * 1024)
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # refused while sending: the answer is read below
         sockets.append(sock)
     time.sleep(1)
     problems = []

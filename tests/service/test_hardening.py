@@ -332,9 +332,9 @@ class BrokenEngine(unittest.TestCase):
 
 class MemoryBudget(unittest.TestCase):
     def test_least_recently_used_pipelines_close_first(self):
-        # The budget holds two pipelines as the engine reckons them before they have loaded (150 MB).
+        # The budget holds two of these pipelines as the engine reckons them: 7 MB a program.
         with tempfile.TemporaryDirectory() as root:
-            service = RunningService('--idle-seconds', '0', '--memory-mb', '350',
+            service = RunningService('--idle-seconds', '0', '--memory-mb', '30',
                                      *fake_modes(root, ['eng-spa', 'spa-eng', 'spa-fra']))
             try:
                 for source, target in [('en', 'es'), ('es', 'en'), ('en', 'es'), ('es', 'fr')]:
