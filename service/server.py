@@ -476,7 +476,8 @@ def parse_args(argv):
                              'least recently used ones stop first to make room (default 1500; '
                              '0: no limit)')
     parser.add_argument('--max-connections', type=int, default=256,
-                        help='connections open at once; more are answered 503 (default 256)')
+                        help='connections open at once (default 256): one more closes the '
+                             'oldest idle one, or is answered 503 when all are busy')
     parser.add_argument('--connection-seconds', type=float, default=10,
                         help='seconds a connection may take to send a request\'s headers or '
                              'body, or stay idle (default 10)')
