@@ -231,9 +231,11 @@ class TranslateHandler(ServiceHandler):
             text = arguments.get('q', '')
             if len(text) > MAX_CHARS:
                 raise RequestError(413, 'the text is longer than %d characters' % MAX_CHARS)
-            if text == '':
+            if text == '' and text_format == 'text':
+                body = textcodec.success_body('')  # nothing to translate, nothing missing
+            elif text == '':
                 raise RequestError(400, 'the text to translate is empty')
-            if text_format == 'text':
+            elif text_format == 'text':
                 translated = await engine.translate_text(text, route)
                 body = textcodec.success_body(translated)
             else:

@@ -211,6 +211,7 @@ def unfinished_bodies(service):
 def half_open(service):
     """More idle connections than the service has descriptors; it must not spin."""
     port = service.port
+    lines_before = service.log_text().count('\n')
     started_cpu = cpu_seconds(service.pid)
     started = time.monotonic()
     sockets = []
@@ -227,6 +228,9 @@ def half_open(service):
     problems = []
     if spent > 0.5 * took:
         problems.append('the service spent %.1f s of CPU in %.1f s' % (spent, took))
+    logged = service.log_text().count('\n') - lines_before
+    if logged > 100:
+        problems.append('%d lines logged for %d connections' % (logged, len(sockets)))
     return problems
 
 

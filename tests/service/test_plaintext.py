@@ -128,6 +128,7 @@ class PlainText(unittest.TestCase):
 
     def test_limits_and_formats(self):
         table = [('at the limit', 'a ' * 10000, 200, None),
+                 ('empty', '', 200, None),
                  ('over the limit', 'a ' * 10000 + 'b', 413, 'longer than 20000 characters'),
                  ('unknown format', 'Hello', 400, 'unknown format')]
         for name, text, status, reason in table:
