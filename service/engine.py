@@ -143,19 +143,29 @@ def _rss_bytes(pid):
 class EnginePipeline:
     """One running pipeline, with the texts that are in it."""
 
-    def __init__(self, name, commands, stderr=subprocess.DEVNULL, on_failure=None):
+    def __init__(self, name, stderr=subprocess.DEVNULL, on_failure=None):
+        """A pipeline that start() sets going."""
         self.name = name
         self.processes = []
         self.served = 0
         self.last_usage = time.monotonic()
         self.failure = None
+        self._stderr = stderr
         self._on_failure = on_failure
         self._queue = collections.deque()  # texts written, oldest first
         self._reader = None
         self._token = secrets.token_hex(8).encode('ascii')
         self._sequence = 0
+
+    async def start(self, commands):
+        """Starts the programs one by one, letting the event loop run between them (each
+        start takes a few milliseconds). Raises OSError when one cannot start."""
         try:
             for i, args in enumerate(commands):
+                if i:
+                    await asyncio.sleep(0)
+                if self.failure is not None:
+                    raise OSError('the %s pipeline was stopped while it started' % self.name)
                 first = i == 0
                 last = i == len(commands) - 1
                 previous = None if first else self.processes[-1]
@@ -163,7 +173,7 @@ class EnginePipeline:
                     args,
                     stdin=tornado.process.Subprocess.STREAM if first else previous.stdout,
                     stdout=tornado.process.Subprocess.STREAM if last else subprocess.PIPE,
-                    stderr=stderr,
+                    stderr=self._stderr,
                     process_group=0 if first else self.processes[0].pid,
                     preexec_fn=_die_with_parent)
                 if previous is not None:
@@ -323,6 +333,7 @@ class Engine:
         self._room = None  # an event set whenever a pipeline stops or runs idle
         self._seen_rss = {}  # name -> the most its pipeline was seen to take
         self._estimates = {}  # name -> what its pipeline is reckoned to take
+        self._starting = {}  # name -> future of the pipeline being started
 
     @property
     def mode_names(self):
@@ -462,6 +473,9 @@ class Engine:
             self._room = None
 
     async def _pipeline(self, name):
+        starting = self._starting.get(name)
+        if starting is not None:
+            return await asyncio.shield(starting)
         pipeline = self._pipelines.get(name)
         if pipeline is not None and not pipeline.alive():
             logging.info('the %s pipeline has stopped; starting it again', name)
@@ -470,18 +484,32 @@ class Engine:
         if pipeline is not None:
             return pipeline
         await self._make_room(name)
-        pipeline = self._pipelines.get(name)  # another request may have started it meanwhile
+        # Another request may have started it meanwhile.
+        starting = self._starting.get(name)
+        if starting is not None:
+            return await asyncio.shield(starting)
+        pipeline = self._pipelines.get(name)
         if pipeline is not None and pipeline.alive():
             return pipeline
+        commands = pipeline_commands(self._modes[name])
+        pipeline = EnginePipeline(name, self._stderr,
+                                  on_failure=lambda p, name=name: self._discard(name, p))
+        starting = asyncio.get_running_loop().create_future()
+        self._starting[name] = starting
+        self._pipelines[name] = pipeline  # counted in the memory budget from now on
         try:
-            commands = pipeline_commands(self._modes[name])
-            pipeline = EnginePipeline(name, commands, self._stderr,
-                                      on_failure=lambda p, name=name: self._discard(name, p))
+            await pipeline.start(commands)
         except OSError as e:
-            raise EngineError(503, 'the %s translation engine cannot start: %s'
-                              % (name, e.strerror or e))
+            self._discard(name, pipeline)
+            error = EngineError(503, 'the %s translation engine cannot start: %s'
+                                % (name, e.strerror or e))
+            starting.set_exception(error)
+            starting.exception()  # those who wait for it get it; nobody else need
+            raise error
+        finally:
+            self._starting.pop(name, None)
         logging.info('started the %s pipeline', name)
-        self._pipelines[name] = pipeline
+        starting.set_result(pipeline)
         return pipeline
 
     def _estimate(self, name):
@@ -511,7 +539,8 @@ class Engine:
         deadline = time.monotonic() + self._timeout
         while self._pipelines and (self.memory_in_use() + self._estimate(name)
                                    > self._memory_bytes):
-            idle = [p for p in self._pipelines.values() if p.users == 0]
+            idle = [p for p in self._pipelines.values()
+                    if p.users == 0 and p.name not in self._starting]
             if idle:
                 oldest = min(idle, key=lambda p: p.last_usage)
                 logging.info('stopping the %s pipeline to make room for another one',
