@@ -1,0 +1,59 @@
+// SPDX-FileCopyrightText: 2026 Tavrel
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+#include <QLocale>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class QTextToSpeech;
+
+// Reads texts aloud through the system's speech service (speech-dispatcher). A text is spoken in
+// pieces of a few sentences, each handed to the service when the one before has been spoken, so
+// that stop() silences it at once instead of after a long queue. One text at a time: speaking
+// another one stops the first. Each text is spoken for an owner (the button that asked), which
+// speakingFor() names while it lasts.
+class Speaker : public QObject
+{
+    Q_OBJECT
+public:
+    // engine is a Qt TextToSpeech engine name; empty: speech-dispatcher where Qt has it, else
+    // Qt's default. Connecting to the service happens here and may start it.
+    explicit Speaker(const QString &engine = QString(), QObject *parent = nullptr);
+    ~Speaker() override;
+
+    // The program's speaker, made on first use.
+    static Speaker *instance();
+
+    // True when the service answered and has a voice for the language of code.
+    bool hasVoice(const QString &code) const;
+    // Starts reading text in the language of code for owner, stopping what was being read. False
+    // (and nothing spoken) without a voice for it or without anything to say.
+    bool speak(const QString &text, const QString &code, QObject *owner);
+    // Stops reading at once.
+    void stop();
+
+    // The owner of the text being read, null while silent.
+    QObject *speakingFor() const { return m_owner; }
+    // Pieces not yet handed to the service.
+    int piecesLeft() const { return int(m_pieces.size()); }
+    QTextToSpeech *engine() const { return m_engine; }
+
+signals:
+    // Reading started or ended (owner is null when it ended).
+    void speakingChanged(QObject *owner);
+
+private:
+    void sayNext();
+    void finish();
+    void engineStateChanged(int state);
+
+    QTextToSpeech *m_engine;
+    QList<QLocale> m_locales;
+    QStringList m_pieces;
+    QPointer<QObject> m_owner;
+    // The piece handed over last has begun; its end asks for the next one.
+    bool m_pieceStarted = false;
+};
