@@ -34,6 +34,10 @@ void StartPopupJob(const QString &text, const QString &source, const QString &ta
         job, &TMyThread::finished, context,
         [finished = std::move(finished)](JobResult result) {
             result.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            // Every line goes out with a line end and comes back with one; the text had none
+            // after its last line.
+            if (result.text.endsWith(QLatin1Char('\n')))
+                result.text.chop(1);
             if (finished)
                 finished(result);
         },

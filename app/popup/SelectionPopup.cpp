@@ -7,7 +7,7 @@
 #include "app/hotkey/HotkeyTray.h"
 #include "app/hotkey/Shortcut.h"
 #include "app/hotkey/TFrmKey.h"
-#include "app/popup/PointerButtons.h"
+#include "app/popup/ClickWatch.h"
 #include "app/popup/PopupJob.h"
 #include "app/popup/SelectionReader.h"
 #include "app/popup/TranslatePopup.h"
@@ -19,12 +19,10 @@
 
 #include <QCursor>
 #include <QPlainTextEdit>
-#include <QTimer>
 
 namespace {
 // "Nothing is selected" (%1: the hotkey's text).
 constexpr int NothingSelectedText = 478;
-constexpr int PointerWatchMs = 30;
 } // namespace
 
 SelectionPopup::SelectionPopup(TFrmMain *window)
@@ -33,15 +31,14 @@ SelectionPopup::SelectionPopup(TFrmMain *window)
     , m_hotkey(GlobalHotkey::create(SelectionHotkeyId, this))
     , m_escape(GlobalHotkey::create(PopupEscapeId, this))
     , m_popup(new TranslatePopup)
-    , m_pointerWatch(new QTimer(this))
+    , m_clicks(new ClickWatch(this))
 {
     connect(m_hotkey, &GlobalHotkey::activated, this, Guarded([this] { HotkeyPressed(); }));
     connect(m_escape, &GlobalHotkey::activated, this, [this] { close(); });
     connect(m_popup, &TranslatePopup::closeRequested, this, [this] { close(); });
     connect(m_popup, &TranslatePopup::swapRequested, this, Guarded([this] { SwapBtnClick(); }));
     connect(m_popup, &TranslatePopup::openRequested, this, Guarded([this] { OpenBtnClick(); }));
-    m_pointerWatch->setInterval(PointerWatchMs);
-    connect(m_pointerWatch, &QTimer::timeout, this, &SelectionPopup::watchPointer);
+    connect(m_clicks, &ClickWatch::pressed, this, &SelectionPopup::clickedAt);
 }
 
 SelectionPopup::~SelectionPopup()
@@ -114,31 +111,22 @@ void SelectionPopup::showPopup()
     m_popup->showNear(m_pointer);
     if (m_escape->status() != GlobalHotkey::Status::Active)
         m_escape->registerShortcut(Shortcut{27, false, false, false});
-    // Buttons held when the popup opens are not a click outside it.
-    m_buttonsBefore = QueryPointerState().buttons;
-    m_pointerWatch->start();
+    m_clicks->start();
 }
 
 void SelectionPopup::close()
 {
     ++m_job;
-    m_pointerWatch->stop();
+    m_clicks->stop();
     m_escape->unregisterShortcut();
     m_popup->hide();
 }
 
-// A button going down outside the popup closes it. The pointer is read from the X server, so
-// clicks into other programs count without the popup taking them.
-void SelectionPopup::watchPointer()
+// A button going down outside the popup closes it: clicks into other programs count too, seen
+// without the popup taking them.
+void SelectionPopup::clickedAt(QPoint position)
 {
-    if (!m_popup->isVisible()) {
-        close();
-        return;
-    }
-    const PointerState state = QueryPointerState();
-    const Qt::MouseButtons pressed = state.buttons & ~m_buttonsBefore;
-    m_buttonsBefore = state.buttons;
-    if (pressed != Qt::NoButton && !m_popup->frameGeometry().contains(state.position))
+    if (m_popup->isVisible() && !m_popup->frameGeometry().contains(position))
         close();
 }
 

@@ -6,8 +6,8 @@
 #include <QPoint>
 #include <QPointer>
 
+class ClickWatch;
 class GlobalHotkey;
-class QTimer;
 class TFrmMain;
 class TranslatePopup;
 
@@ -51,15 +51,14 @@ signals:
 
 private:
     void showPopup();
-    void watchPointer();
+    void clickedAt(QPoint position);
 
     QPointer<TFrmMain> m_window;
     GlobalHotkey *m_hotkey;
     GlobalHotkey *m_escape;
     TranslatePopup *m_popup;
-    QTimer *m_pointerWatch;
+    ClickWatch *m_clicks;
     QPoint m_pointer;
-    Qt::MouseButtons m_buttonsBefore;
     // Jobs are numbered; only the newest one reaches the popup.
     quint64 m_job = 0;
 };
