@@ -36,7 +36,7 @@ QFont tahoma(int pixelSize, bool bold = false)
     return font;
 }
 
-// "%1 is already one of the program's hotkeys."
+// "%1 is already the program's other hotkey."
 constexpr int OwnHotkeyText = 472;
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "languages/StringTable.h"
 
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -236,8 +238,9 @@ void TranslatePopup::setStatus(const QString &text)
     StatusLabel->setVisible(!text.isEmpty());
 }
 
-// The text's width is that of its longest line, within the limits; its height that of the laid
-// out text at that width, up to the limit, beyond which it scrolls.
+// The text's width is that of its longest line, within the limits; its height that of the text
+// laid out at that width, up to the limit, beyond which it scrolls. Measured on a document of its
+// own: the view lays its document out at its current width.
 void TranslatePopup::fitToText()
 {
     if (!TranslationView->isVisibleTo(this)) {
@@ -245,17 +248,25 @@ void TranslatePopup::fitToText()
         adjustSize();
         return;
     }
-    QTextDocument *document = TranslationView->document();
-    document->setTextWidth(-1);
-    const int margin = int(2 * document->documentMargin()) + 2 * TranslationView->frameWidth();
-    const int scrollBar = TranslationView->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    int width = int(document->idealWidth()) + margin + 1;
-    width = std::clamp(width, MinTextWidth, MaxTextWidth);
-    document->setTextWidth(width - margin);
-    int height = int(document->size().height()) + 2 * TranslationView->frameWidth() + 1;
+    const QTextDocument *shown = TranslationView->document();
+    QTextDocument document;
+    document.setDefaultFont(TranslationView->font());
+    document.setDefaultTextOption(shown->defaultTextOption());
+    document.setDocumentMargin(shown->documentMargin());
+    document.setPlainText(TranslationView->toPlainText());
+    const int frame = 2 * TranslationView->frameWidth();
+    const int margin = int(2 * document.documentMargin()) + frame;
+    const QFontMetrics metrics(TranslationView->font());
+    int longest = 0;
+    for (const QString &line : TranslationView->toPlainText().split(QLatin1Char('\n')))
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+    int width = std::clamp(longest + margin + 4, MinTextWidth, MaxTextWidth);
+    document.setTextWidth(width - margin);
+    int height = int(document.size().height()) + frame + 1;
     if (height > MaxTextHeight) {
+        const int scrollBar = TranslationView->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         height = MaxTextHeight;
-        width = std::min(width + scrollBar, MaxTextWidth + scrollBar);
+        width += scrollBar;
     }
     TranslationView->setFixedSize(width, height);
     StatusLabel->setMaximumWidth(width);

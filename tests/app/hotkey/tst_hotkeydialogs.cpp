@@ -217,7 +217,7 @@ void TestHotkeyDialogs::selectionDialogRefusesTheOtherHotkey()
     FrmKey->OkBtn->click();
     QVERIFY(FrmKey && FrmKey->isVisible());
     QCOMPARE(statusLabel(FrmKey)->text(),
-             QStringLiteral("Ctrl+O is already one of Lexorant's hotkeys. Choose another one."));
+             QStringLiteral("Ctrl+O is already the program's other hotkey. Choose another one."));
     QCOMPARE(ShortcutText(selection.shortcut()), QStringLiteral("Ctrl+Alt+E"));
     QCOMPARE(ReadSettingString(selectionName), QString());
 

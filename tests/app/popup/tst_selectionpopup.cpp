@@ -97,6 +97,7 @@ private slots:
     void translatesTheSelectionNearThePointer();
     void clipboardWhenNothingIsSelected();
     void emptySelectionSaysSo();
+    void failureShowsTheServicesReason();
     void secondPressWhileRunningReplaces();
     void staysOnScreen_data();
     void staysOnScreen();
@@ -258,6 +259,17 @@ void TestSelectionPopup::emptySelectionSaysSo()
     QVERIFY(!popup()->CopyBtn->isEnabled());
     pressHotkey();
     QTRY_VERIFY(!popup()->isVisible());
+}
+
+void TestSelectionPopup::failureShowsTheServicesReason()
+{
+    m_window->LangComboBox2->setCurrentIndex(9); // Japanese: no pair from English
+    selectText(QStringLiteral("Hello world"));
+    translateSelection();
+    QVERIFY2(popup()->statusText().startsWith(QStringLiteral("Translation failed: ")) &&
+                 popup()->statusText().contains(QStringLiteral("ja")),
+             qPrintable(popup()->statusText()));
+    QCOMPARE(popup()->PairLabel->text(), QStringLiteral("English \u2192 Japanese"));
 }
 
 // The second press reads the new selection while the first translation still runs; only the
