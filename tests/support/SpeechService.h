@@ -59,13 +59,15 @@ public:
             QTest::qWait(100);
         if (!QFile::exists(m_socket))
             return false;
+        m_previousAddress = qgetenv("SPEECHD_ADDRESS");
         qputenv("SPEECHD_ADDRESS", "unix_socket:" + QFile::encodeName(m_socket));
         return true;
     }
 
     void stop()
     {
-        qunsetenv("SPEECHD_ADDRESS");
+        if (!m_socket.isEmpty())
+            qputenv("SPEECHD_ADDRESS", m_previousAddress);
         if (m_process.state() == QProcess::NotRunning)
             return;
         m_process.terminate();
@@ -87,4 +89,5 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     QString m_socket;
+    QByteArray m_previousAddress;
 };

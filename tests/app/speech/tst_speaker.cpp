@@ -23,7 +23,7 @@ private slots:
     void cleanupTestCase();
     void voicesOfTheService();
     void buttonStartsAndStopsSpeech();
-    void shortTextEndsByItself();
+    void textEndsByItselfPieceByPiece();
     void anotherButtonTakesOver();
     void disabledWithoutAVoice();
 
@@ -92,16 +92,26 @@ void TestSpeaker::buttonStartsAndStopsSpeech()
     QVERIFY(states.contains(QVariantList{QVariant::fromValue(QTextToSpeech::Speaking)}));
 }
 
-void TestSpeaker::shortTextEndsByItself()
+// Each piece is handed over when the one before has been said, until the text ends.
+void TestSpeaker::textEndsByItselfPieceByPiece()
 {
-    ListenButton button([] { return QStringLiteral("Hola. Buenos días."); }, [] { return 3; },
-                        nullptr, m_speaker.get());
+    QString text;
+    for (int i = 0; i < 12; ++i)
+        text += QStringLiteral("Hola, esta es la frase número %1 de un texto corto. ").arg(i + 1);
+    ListenButton button([&text] { return text; }, [] { return 3; }, nullptr, m_speaker.get());
     QSignalSpy changes(m_speaker.get(), &Speaker::speakingChanged);
+    QSignalSpy states(m_speaker->engine(), &QTextToSpeech::stateChanged);
     button.click();
     QVERIFY(button.isSpeaking());
-    QTRY_VERIFY_WITH_TIMEOUT(!button.isSpeaking(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!button.isSpeaking(), 60000);
     QCOMPARE(changes.size(), 2);
     QCOMPARE(m_speaker->engine()->state(), QTextToSpeech::Ready);
+    int begun = 0;
+    for (const QVariantList &state : std::as_const(states)) {
+        QVERIFY(state.first().value<QTextToSpeech::State>() != QTextToSpeech::Error);
+        begun += state.first().value<QTextToSpeech::State>() == QTextToSpeech::Speaking;
+    }
+    QCOMPARE(begun, 3); // 12 sentences of 52 characters in pieces of at most 250
 }
 
 void TestSpeaker::anotherButtonTakesOver()
