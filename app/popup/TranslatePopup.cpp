@@ -244,7 +244,8 @@ void TranslatePopup::setStatus(const QString &text)
 void TranslatePopup::fitToText()
 {
     if (!TranslationView->isVisibleTo(this)) {
-        StatusLabel->setMaximumWidth(MaxTextWidth);
+        // A message alone wraps at the narrowest width of a translation, not at a few words.
+        StatusLabel->setFixedWidth(MinTextWidth);
         adjustSize();
         return;
     }
@@ -269,7 +270,7 @@ void TranslatePopup::fitToText()
         width += scrollBar;
     }
     TranslationView->setFixedSize(width, height);
-    StatusLabel->setMaximumWidth(width);
+    StatusLabel->setFixedWidth(width);
     adjustSize();
 }
 

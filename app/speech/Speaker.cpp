@@ -5,6 +5,7 @@
 #include "app/speech/SpeechPieces.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTextToSpeech>
 
 namespace {
@@ -15,12 +16,26 @@ QString ChosenEngine(const QString &engine)
     const QString speechd = QStringLiteral("speechd");
     return QTextToSpeech::availableEngines().contains(speechd) ? speechd : QString();
 }
+
+// False when SPEECHD_ADDRESS names a socket file that does not exist: no service listens there,
+// and speech-dispatcher's client library keeps a message of each failed attempt for good.
+bool SpeechServiceMayAnswer()
+{
+    const QString address = qEnvironmentVariable("SPEECHD_ADDRESS");
+    const QLatin1String unixSocket("unix_socket:");
+    if (!address.startsWith(unixSocket))
+        return true;
+    const QString path = address.mid(unixSocket.size());
+    return path.isEmpty() || QFileInfo::exists(path);
+}
 } // namespace
 
 Speaker::Speaker(const QString &engine, QObject *parent)
     : QObject(parent)
-    , m_engine(new QTextToSpeech(ChosenEngine(engine), this))
 {
+    if (!SpeechServiceMayAnswer())
+        return;
+    m_engine = new QTextToSpeech(ChosenEngine(engine), this);
     if (m_engine->state() != QTextToSpeech::Error)
         m_locales = m_engine->availableLocales();
     connect(m_engine, &QTextToSpeech::stateChanged, this,
@@ -29,7 +44,7 @@ Speaker::Speaker(const QString &engine, QObject *parent)
 
 Speaker::~Speaker()
 {
-    if (m_owner)
+    if (m_owner && m_engine)
         m_engine->stop(QTextToSpeech::BoundaryHint::Immediate);
 }
 
@@ -56,7 +71,7 @@ bool Speaker::hasVoice(const QString &code) const
 bool Speaker::speak(const QString &text, const QString &code, QObject *owner)
 {
     stop();
-    if (!hasVoice(code))
+    if (!m_engine || !hasVoice(code))
         return false;
     QStringList pieces = SpeechPieces(text);
     if (pieces.isEmpty())
@@ -92,7 +107,8 @@ void Speaker::stop()
         return;
     m_owner = nullptr;
     m_pieceStarted = false;
-    m_engine->stop(QTextToSpeech::BoundaryHint::Immediate);
+    if (m_engine)
+        m_engine->stop(QTextToSpeech::BoundaryHint::Immediate);
     emit speakingChanged(nullptr);
 }
 

@@ -20,7 +20,8 @@ class Speaker : public QObject
     Q_OBJECT
 public:
     // engine is a Qt TextToSpeech engine name; empty: speech-dispatcher where Qt has it, else
-    // Qt's default. Connecting to the service happens here and may start it.
+    // Qt's default. Connecting to the service happens here and may start it; a socket named in
+    // SPEECHD_ADDRESS that is not there is not tried (no voices then).
     explicit Speaker(const QString &engine = QString(), QObject *parent = nullptr);
     ~Speaker() override;
 
@@ -39,6 +40,7 @@ public:
     QObject *speakingFor() const { return m_owner; }
     // Pieces not yet handed to the service.
     int piecesLeft() const { return int(m_pieces.size()); }
+    // Null when no speech service could be reached.
     QTextToSpeech *engine() const { return m_engine; }
 
 signals:
@@ -50,7 +52,7 @@ private:
     void finish();
     void engineStateChanged(int state);
 
-    QTextToSpeech *m_engine;
+    QTextToSpeech *m_engine = nullptr;
     QList<QLocale> m_locales;
     QStringList m_pieces;
     QPointer<QObject> m_owner;

@@ -38,10 +38,13 @@ public:
         write(root + "/conf/modules/espeak-ng.conf", "");
         write(root + "/home/.libao", "default_driver=null\n");
         m_socket = root + "/run/speechd.sock";
+        const QString voices = espeakDataWithoutVariants(root + "/espeak");
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), root + "/home");
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + "/run");
+        if (!voices.isEmpty())
+            environment.insert(QStringLiteral("ESPEAK_DATA_PATH"), voices);
         m_process.setProcessEnvironment(environment);
         // It logs every voice it has to its error output.
         m_process.setStandardOutputFile(QProcess::nullDevice());
@@ -79,6 +82,29 @@ public:
     ~SpeechService() { stop(); }
 
 private:
+    // espeak-ng's data as installed, but without its voice variants: the service then lists one
+    // voice per language instead of some 13,000, which a client takes long to read (very long
+    // under AddressSanitizer). Empty when the data is not where Debian puts it.
+    static QString espeakDataWithoutVariants(const QString &root)
+    {
+        const QDir installed(QStringLiteral("/usr/lib/x86_64-linux-gnu/espeak-ng-data"));
+        if (!installed.exists())
+            return QString();
+        const QString data = root + "/espeak-ng-data";
+        QDir().mkpath(data + "/voices/!v");
+        for (const QString &name : installed.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (name != QLatin1String("voices"))
+                QFile::link(installed.filePath(name), data + "/" + name);
+        }
+        const QDir installedVoices(installed.filePath(QStringLiteral("voices")));
+        for (const QString &name :
+             installedVoices.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (name != QLatin1String("!v"))
+                QFile::link(installedVoices.filePath(name), data + "/voices/" + name);
+        }
+        return root;
+    }
+
     static void write(const QString &path, const QByteArray &text)
     {
         QFile file(path);

@@ -38,6 +38,7 @@ void TestSpeaker::initTestCase()
     Settings().UiLang = 1;
     QVERIFY2(m_service.start(), "speech-dispatcher did not start");
     m_speaker = std::make_unique<Speaker>(QStringLiteral("speechd"));
+    QVERIFY(m_speaker->engine());
     QVERIFY(m_speaker->engine()->state() != QTextToSpeech::Error);
 }
 
@@ -136,6 +137,7 @@ void TestSpeaker::disabledWithoutAVoice()
     qputenv("SPEECHD_ADDRESS", "unix_socket:/nonexistent/speechd.sock");
     Speaker silent(QStringLiteral("speechd"));
     qputenv("SPEECHD_ADDRESS", address);
+    QVERIFY(!silent.engine());
     QVERIFY(!silent.hasVoice(QStringLiteral("en")));
 
     int language = 3;
