@@ -71,7 +71,7 @@ TranslatePopup::TranslatePopup(QWidget *parent)
 
 void TranslatePopup::createControls()
 {
-    static const ImageList images;
+    const ImageList images;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(3);
