@@ -48,9 +48,12 @@ SelectionPopup::~SelectionPopup()
     delete m_popup;
 }
 
-void SelectionPopup::registerHotkey(const QString &text)
+void SelectionPopup::registerHotkey(const QString &text, const GlobalHotkey *other)
 {
-    m_hotkey->registerShortcut(ParseShortcut(text));
+    const Shortcut shortcut = ParseShortcut(text);
+    if (other && other->status() == GlobalHotkey::Status::Active && other->shortcut() == shortcut)
+        return;
+    m_hotkey->registerShortcut(shortcut);
 }
 
 void SelectionPopup::releaseHotkey()

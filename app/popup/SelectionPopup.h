@@ -28,8 +28,9 @@ public:
     explicit SelectionPopup(TFrmMain *window);
     ~SelectionPopup() override;
 
-    // Registers the selection hotkey from its shortcut text.
-    void registerHotkey(const QString &text);
+    // Registers the selection hotkey from its shortcut text; nothing when other (the show/hide
+    // hotkey) holds that combination already: the program's own second grab would take it.
+    void registerHotkey(const QString &text, const GlobalHotkey *other = nullptr);
     void releaseHotkey();
     GlobalHotkey *hotkey() const { return m_hotkey; }
     TranslatePopup *popup() const { return m_popup; }

@@ -107,7 +107,7 @@ void TFrmMain::registerHotkey()
 void TFrmMain::createSelectionPopup()
 {
     m_selectionPopup = new SelectionPopup(this);
-    m_selectionPopup->registerHotkey(Settings().SelectionHotkey);
+    m_selectionPopup->registerHotkey(Settings().SelectionHotkey, m_hotkeyTray->hotkey());
 }
 
 void TFrmMain::placeExchangeButton()

@@ -5,6 +5,7 @@
 // service translates. The popup opens next to the pointer and on screen, never takes the focus
 // from the program in front, and closes on Esc, a click outside or the hotkey again.
 #include "app/hotkey/GlobalHotkey.h"
+#include "app/hotkey/HotkeyTray.h"
 #include "app/popup/SelectionPopup.h"
 #include "app/popup/TranslatePopup.h"
 #include "app/settings/Settings.h"
@@ -103,6 +104,7 @@ private slots:
     void staysOnScreen();
     void clickOutsideCloses();
     void swapAndOpenInWindow();
+    void sameCombinationAsShowHideIsLeftToIt();
 
 private:
     TranslatePopup *popup() const { return m_window->selectionPopup()->popup(); }
@@ -369,6 +371,23 @@ void TestSelectionPopup::swapAndOpenInWindow()
     QCOMPARE(m_window->Memo2->toPlainText(), translation);
     QCOMPARE(m_window->LangComboBox1->currentIndex(), 2);
     QCOMPARE(m_window->LangComboBox2->currentIndex(), 0);
+}
+
+// A settings file that gives both hotkeys one combination: the show/hide hotkey keeps it.
+void TestSelectionPopup::sameCombinationAsShowHideIsLeftToIt()
+{
+    delete m_window;
+    Settings().SelectionHotkey = QStringLiteral("Ctrl+O");
+    m_window = new TFrmMain;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QCOMPARE(m_window->hotkeyTray()->hotkey()->status(), GlobalHotkey::Status::Active);
+    QCOMPARE(m_window->selectionPopup()->hotkey()->status(), GlobalHotkey::Status::None);
+    selectText(QStringLiteral("Hello world"));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
+    QTRY_VERIFY(!m_window->isVisible());
+    QTest::qWait(500);
+    QVERIFY(!popup()->isVisible());
 }
 
 QTEST_MAIN(TestSelectionPopup)
