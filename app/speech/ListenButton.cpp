@@ -42,6 +42,7 @@ void ListenButton::useSpeaker(Speaker *speaker)
 {
     m_speaker = speaker;
     connect(speaker, &Speaker::speakingChanged, this, &ListenButton::refresh);
+    connect(speaker, &Speaker::ready, this, &ListenButton::refresh);
     refresh();
 }
 
@@ -86,8 +87,9 @@ void ListenButton::refresh()
     const int ui = Settings().UiLang;
     const int language = m_language();
     const bool speaking = isSpeaking();
-    // Until the speaker is there the button waits, enabled, with its plain tooltip.
-    const bool voice = !m_speaker || m_speaker->hasVoice(LoadText(language));
+    // Until the speech service has answered the button waits, enabled, with its plain tooltip.
+    const bool voice =
+        !m_speaker || !m_speaker->isReady() || m_speaker->hasVoice(LoadText(language));
     setEnabled(voice || speaking);
     setIcon(style()->standardIcon(speaking ? QStyle::SP_MediaStop : QStyle::SP_MediaVolume));
     if (!voice && !speaking)

@@ -20,7 +20,7 @@ public:
     using TextSource = std::function<QString()>;
     using LanguageSource = std::function<int()>;
 
-    // speaker null: the program's speaker, connected to once the event loop runs.
+    // speaker null: the program's speaker, made once the event loop runs.
     ListenButton(TextSource text, LanguageSource language, QWidget *parent,
                  Speaker *speaker = nullptr);
 

@@ -6,7 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QTextToSpeech>
+#include <QThread>
 
 namespace {
 QString ChosenEngine(const QString &engine)
@@ -33,19 +33,42 @@ bool SpeechServiceMayAnswer()
 Speaker::Speaker(const QString &engine, QObject *parent)
     : QObject(parent)
 {
-    if (!SpeechServiceMayAnswer())
+    qRegisterMetaType<QTextToSpeech::State>();
+    if (!SpeechServiceMayAnswer()) {
+        m_ready = true;
         return;
-    m_engine = new QTextToSpeech(ChosenEngine(engine), this);
-    if (m_engine->state() != QTextToSpeech::Error)
-        m_locales = m_engine->availableLocales();
-    connect(m_engine, &QTextToSpeech::stateChanged, this,
-            [this](QTextToSpeech::State state) { engineStateChanged(state); });
+    }
+    m_thread = new QThread(this);
+    m_thread->setObjectName(QStringLiteral("Speech"));
+    m_home = new QObject;
+    m_home->moveToThread(m_thread);
+    connect(m_thread, &QThread::finished, m_home, &QObject::deleteLater);
+    m_thread->start();
+    const QString name = ChosenEngine(engine);
+    // The answer is posted to this object, which waits for the thread before it goes: a posted
+    // answer is either delivered or dropped with the object.
+    QMetaObject::invokeMethod(m_home, [this, name, home = m_home] {
+        auto *made = new QTextToSpeech(name, home);
+        QList<QLocale> locales;
+        if (made->state() != QTextToSpeech::Error)
+            locales = made->availableLocales();
+        QMetaObject::invokeMethod(
+            this, [this, made, locales] { engineMade(made, locales); }, Qt::QueuedConnection);
+    });
 }
 
 Speaker::~Speaker()
 {
-    if (m_owner && m_engine)
-        m_engine->stop(QTextToSpeech::BoundaryHint::Immediate);
+    if (!m_thread)
+        return;
+    if (m_owner && m_engine) {
+        QTextToSpeech *engine = m_engine;
+        QMetaObject::invokeMethod(
+            m_home, [engine] { engine->stop(QTextToSpeech::BoundaryHint::Immediate); });
+    }
+    // The engine goes with its home, on its own thread.
+    m_thread->quit();
+    m_thread->wait();
 }
 
 Speaker *Speaker::instance()
@@ -54,6 +77,25 @@ Speaker *Speaker::instance()
     if (!speaker)
         speaker = new Speaker(QString(), QCoreApplication::instance());
     return speaker;
+}
+
+void Speaker::engineMade(QTextToSpeech *engine, const QList<QLocale> &locales)
+{
+    m_engine = engine;
+    m_locales = locales;
+    // Queued: the engine reports from its own thread.
+    connect(engine, &QTextToSpeech::stateChanged, this, &Speaker::onEngineState,
+            Qt::QueuedConnection);
+    m_ready = true;
+    emit ready();
+}
+
+template <typename Fn>
+void Speaker::onEngine(Fn call)
+{
+    if (!m_engine)
+        return;
+    QMetaObject::invokeMethod(m_home, [engine = m_engine, call] { call(engine); });
 }
 
 bool Speaker::hasVoice(const QString &code) const
@@ -91,8 +133,10 @@ bool Speaker::speak(const QString &text, const QString &code, QObject *owner)
         if (locale.territory() == wanted.territory())
             break;
     }
-    if (m_engine->locale() != chosen)
-        m_engine->setLocale(chosen);
+    if (m_locale != chosen) {
+        m_locale = chosen;
+        onEngine([chosen](QTextToSpeech *engine) { engine->setLocale(chosen); });
+    }
     m_pieces = std::move(pieces);
     m_owner = owner;
     emit speakingChanged(owner);
@@ -107,8 +151,7 @@ void Speaker::stop()
         return;
     m_owner = nullptr;
     m_pieceStarted = false;
-    if (m_engine)
-        m_engine->stop(QTextToSpeech::BoundaryHint::Immediate);
+    onEngine([](QTextToSpeech *engine) { engine->stop(QTextToSpeech::BoundaryHint::Immediate); });
     emit speakingChanged(nullptr);
 }
 
@@ -119,7 +162,7 @@ void Speaker::sayNext()
         return;
     }
     m_pieceStarted = false;
-    m_engine->say(m_pieces.takeFirst());
+    onEngine([piece = m_pieces.takeFirst()](QTextToSpeech *engine) { engine->say(piece); });
 }
 
 void Speaker::finish()
@@ -133,8 +176,10 @@ void Speaker::finish()
 
 // Ready after a piece began means that piece is over. A Ready left over from stopping an earlier
 // text comes before the new piece begins and is passed over.
-void Speaker::engineStateChanged(int state)
+void Speaker::onEngineState(QTextToSpeech::State state)
 {
+    m_engineState = state;
+    emit engineStateChanged(state);
     if (!m_owner)
         return;
     switch (state) {

@@ -38,8 +38,10 @@ void TestSpeaker::initTestCase()
     Settings().UiLang = 1;
     QVERIFY2(m_service.start(), "speech-dispatcher did not start");
     m_speaker = std::make_unique<Speaker>(QStringLiteral("speechd"));
-    QVERIFY(m_speaker->engine());
-    QVERIFY(m_speaker->engine()->state() != QTextToSpeech::Error);
+    // The service answers on the speaker's own thread; the test goes on meanwhile.
+    QVERIFY(!m_speaker->isReady());
+    QTRY_VERIFY_WITH_TIMEOUT(m_speaker->isReady(), 30000);
+    QVERIFY(m_speaker->hasEngine());
 }
 
 void TestSpeaker::cleanupTestCase()
@@ -74,11 +76,11 @@ void TestSpeaker::buttonStartsAndStopsSpeech()
     QVERIFY(button.isEnabled());
     QCOMPARE(button.toolTip(), QStringLiteral("Listen"));
 
-    QSignalSpy states(m_speaker->engine(), &QTextToSpeech::stateChanged);
+    QSignalSpy states(m_speaker.get(), &Speaker::engineStateChanged);
     button.click();
     QVERIFY(button.isSpeaking());
     QCOMPARE(button.toolTip(), QStringLiteral("Stop"));
-    QTRY_COMPARE(m_speaker->engine()->state(), QTextToSpeech::Speaking);
+    QTRY_COMPARE(m_speaker->engineState(), QTextToSpeech::Speaking);
     // The text goes out a few sentences at a time, not all at once.
     QVERIFY(m_speaker->piecesLeft() > 5);
 
@@ -86,10 +88,10 @@ void TestSpeaker::buttonStartsAndStopsSpeech()
     QVERIFY(!button.isSpeaking());
     QCOMPARE(m_speaker->piecesLeft(), 0);
     QCOMPARE(button.toolTip(), QStringLiteral("Listen"));
-    QTRY_COMPARE(m_speaker->engine()->state(), QTextToSpeech::Ready);
+    QTRY_COMPARE(m_speaker->engineState(), QTextToSpeech::Ready);
     // Stopped for good: nothing more is said.
     QTest::qWait(1500);
-    QCOMPARE(m_speaker->engine()->state(), QTextToSpeech::Ready);
+    QCOMPARE(m_speaker->engineState(), QTextToSpeech::Ready);
     QVERIFY(states.contains(QVariantList{QVariant::fromValue(QTextToSpeech::Speaking)}));
 }
 
@@ -101,12 +103,12 @@ void TestSpeaker::textEndsByItselfPieceByPiece()
         text += QStringLiteral("Hola, esta es la frase número %1 de un texto corto. ").arg(i + 1);
     ListenButton button([&text] { return text; }, [] { return 3; }, nullptr, m_speaker.get());
     QSignalSpy changes(m_speaker.get(), &Speaker::speakingChanged);
-    QSignalSpy states(m_speaker->engine(), &QTextToSpeech::stateChanged);
+    QSignalSpy states(m_speaker.get(), &Speaker::engineStateChanged);
     button.click();
     QVERIFY(button.isSpeaking());
     QTRY_VERIFY_WITH_TIMEOUT(!button.isSpeaking(), 60000);
     QCOMPARE(changes.size(), 2);
-    QCOMPARE(m_speaker->engine()->state(), QTextToSpeech::Ready);
+    QCOMPARE(m_speaker->engineState(), QTextToSpeech::Ready);
     int begun = 0;
     for (const QVariantList &state : std::as_const(states)) {
         QVERIFY(state.first().value<QTextToSpeech::State>() != QTextToSpeech::Error);
@@ -121,13 +123,13 @@ void TestSpeaker::anotherButtonTakesOver()
     ListenButton first([&text] { return text; }, [] { return 1; }, nullptr, m_speaker.get());
     ListenButton second([&text] { return text; }, [] { return 1; }, nullptr, m_speaker.get());
     first.click();
-    QTRY_COMPARE(m_speaker->engine()->state(), QTextToSpeech::Speaking);
+    QTRY_COMPARE(m_speaker->engineState(), QTextToSpeech::Speaking);
     second.click();
     QVERIFY(!first.isSpeaking());
     QVERIFY(second.isSpeaking());
     QCOMPARE(first.toolTip(), QStringLiteral("Listen"));
     second.click();
-    QTRY_COMPARE(m_speaker->engine()->state(), QTextToSpeech::Ready);
+    QTRY_COMPARE(m_speaker->engineState(), QTextToSpeech::Ready);
 }
 
 // Without a service nothing has a voice: the button is disabled and says for which language.
@@ -137,7 +139,8 @@ void TestSpeaker::disabledWithoutAVoice()
     qputenv("SPEECHD_ADDRESS", "unix_socket:/nonexistent/speechd.sock");
     Speaker silent(QStringLiteral("speechd"));
     qputenv("SPEECHD_ADDRESS", address);
-    QVERIFY(!silent.engine());
+    QVERIFY(silent.isReady());
+    QVERIFY(!silent.hasEngine());
     QVERIFY(!silent.hasVoice(QStringLiteral("en")));
 
     int language = 3;
