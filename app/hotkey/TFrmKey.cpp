@@ -36,20 +36,40 @@ QFont tahoma(int pixelSize, bool bold = false)
     return font;
 }
 
-QString storedHotkey()
-{
-    return ReadSettingString(QStringLiteral("Hotkey"));
-}
+// "%1 is already the program's other hotkey."
+constexpr int OwnHotkeyText = 472;
 
 } // namespace
 
-TFrmKey::TFrmKey(GlobalHotkey *hotkey, QWidget *parent)
+HotkeyPurpose HotkeyPurpose::ShowHide(GlobalHotkey *other)
+{
+    HotkeyPurpose purpose;
+    purpose.other = other;
+    return purpose;
+}
+
+HotkeyPurpose HotkeyPurpose::Selection(GlobalHotkey *other)
+{
+    HotkeyPurpose purpose;
+    purpose.setting = QStringLiteral("SelectionHotkey");
+    purpose.fallback = DefaultSelectionHotkey;
+    purpose.captionText = 470;
+    purpose.messageText = 471;
+    purpose.caption = QStringLiteral("Set selection hotkey");
+    purpose.message = QStringLiteral("Set the hotkey that translates the text selected in any "
+                                     "program. Please press any hotkey you want.");
+    purpose.other = other;
+    return purpose;
+}
+
+TFrmKey::TFrmKey(GlobalHotkey *hotkey, QWidget *parent, HotkeyPurpose purpose)
     : QDialog(parent)
     , m_hotkey(hotkey)
+    , m_purpose(std::move(purpose))
 {
     setObjectName(QStringLiteral("FrmKey"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Set Hotkey"));
+    setWindowTitle(m_purpose.caption);
     setFont(tahoma(12));
     setLayoutDirection(Qt::LeftToRight);
     createControls();
@@ -57,18 +77,15 @@ TFrmKey::TFrmKey(GlobalHotkey *hotkey, QWidget *parent)
     placeControls();
 }
 
-void TFrmKey::Open(GlobalHotkey *hotkey, QWidget *parent)
+void TFrmKey::Open(GlobalHotkey *hotkey, QWidget *parent, HotkeyPurpose purpose)
 {
-    FrmKey = new TFrmKey(hotkey, parent);
+    FrmKey = new TFrmKey(hotkey, parent, std::move(purpose));
     FrmKey->exec();
 }
 
 void TFrmKey::createControls()
 {
-    MsgLabel = new QLabel(
-        QStringLiteral(
-            "Set quick hotkey to minimize translation window.Please press any hotkey you want."),
-        this);
+    MsgLabel = new QLabel(m_purpose.message, this);
     MsgLabel->setObjectName(QStringLiteral("MsgLabel"));
     MsgLabel->setWordWrap(true);
     MsgLabel->setAlignment(Qt::AlignLeading | Qt::AlignTop);
@@ -162,7 +179,10 @@ void TFrmKey::FormShow()
 
 void TFrmKey::showStoredHotkey()
 {
-    KeyLabel->setText(UpperCaseAsciiLetters(storedHotkey()));
+    QString stored = ReadSettingString(m_purpose.setting);
+    if (stored.isEmpty())
+        stored = m_purpose.fallback;
+    KeyLabel->setText(UpperCaseAsciiLetters(stored));
     KeyLabel->adjustSize();
 }
 
@@ -189,6 +209,13 @@ void TFrmKey::OkBtnClick()
         accept();
         return;
     }
+    // The program's other hotkey holds it: registering it here would take it from that one.
+    if (m_purpose.other && m_purpose.other->status() == GlobalHotkey::Status::Active &&
+        m_purpose.other->shortcut() == value) {
+        showProblem(LoadText(1000 * Settings().UiLang + OwnHotkeyText).arg(ShortcutText(value)));
+        HotKey1->setFocus();
+        return;
+    }
     const GlobalHotkey::Status status = m_hotkey->registerShortcut(value);
     if (status != GlobalHotkey::Status::Active && status != GlobalHotkey::Status::Unsupported) {
         showProblem(HotkeyProblemText(status, ShortcutText(value)));
@@ -198,7 +225,7 @@ void TFrmKey::OkBtnClick()
     // Without X11 the combination is kept for the next session that has it. A store that could
     // not be opened at start-up keeps nothing: the run goes on with its defaults.
     if (SettingsWritable())
-        WriteSettingString(QStringLiteral("Hotkey"), ShortcutText(value));
+        WriteSettingString(m_purpose.setting, ShortcutText(value));
     accept();
 }
 
@@ -210,8 +237,8 @@ void TFrmKey::CancelBtnClick()
 void TFrmKey::ApplyDialogLanguage(int language)
 {
     const int base = 1000 * language;
-    setWindowTitle(LoadText(base + 106));
-    MsgLabel->setText(LoadText(base + 128));
+    setWindowTitle(LoadText(base + m_purpose.captionText));
+    MsgLabel->setText(LoadText(base + m_purpose.messageText));
     MsgLabel->setLayoutDirection(IsRightToLeftLanguage(language) ? Qt::RightToLeft
                                                                  : Qt::LeftToRight);
     OkBtn->setText(LoadText(base + 122));

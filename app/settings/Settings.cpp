@@ -336,6 +336,8 @@ ProgramSettings &Settings()
     return settings;
 }
 
+const QString DefaultSelectionHotkey = QStringLiteral("Ctrl+Alt+E");
+
 ProgramSettings ReadStartupSettings(quint32 userLocale)
 {
     const ProgramSettings defaults = defaultSettings(userLocale);
@@ -375,6 +377,12 @@ ProgramSettings ReadStartupSettings(quint32 userLocale)
     }
     try {
         settings.Endpoint = ReadSettingString(QStringLiteral("Endpoint"));
+    } catch (const AppError &) {
+    }
+    try {
+        const QString selection = ReadSettingString(QStringLiteral("SelectionHotkey"));
+        if (!selection.isEmpty())
+            settings.SelectionHotkey = selection;
     } catch (const AppError &) {
     }
     return settings;

@@ -54,9 +54,13 @@ struct ProgramSettings
     int FromLang = 0;
     int ToLang = 0;
     QString Hotkey;
+    QString SelectionHotkey = QStringLiteral("Ctrl+Alt+E"); // translates the selection
     QString Endpoint;       // optional text value "Endpoint"; empty: the build-time endpoint
     bool StoreOpen = false; // the store was opened at start-up
 };
+
+// The selection hotkey when "SelectionHotkey" holds no text.
+extern const QString DefaultSelectionHotkey;
 
 // The one instance, used from the UI thread only.
 ProgramSettings &Settings();
@@ -68,6 +72,8 @@ ProgramSettings &Settings();
 //   "Hotkey"              text, default "Ctrl+O" (also for an empty text)
 // Each value that cannot be read takes its default, which is written back at once, in the order
 // above. Stored values are used as they are: no range check. "Endpoint" is read but never
-// written. When the store cannot be opened the defaults are used and StoreOpen is false. Never
-// throws: a default that cannot be written back is still used for the run.
+// written. "SelectionHotkey" is read too, DefaultSelectionHotkey when it holds no text; it is
+// written only when the user sets it, so a first run writes the four values above and no more. When
+// the store cannot be opened the defaults are used and StoreOpen is false. Never throws: a default
+// that cannot be written back is still used for the run.
 ProgramSettings ReadStartupSettings(quint32 userLocale);

@@ -7,6 +7,7 @@
 #include "app/hotkey/HotkeyTray.h"
 #include "app/hotkey/TFrmKey.h"
 #include "app/hotkey/TrayIcon.h"
+#include "app/popup/SelectionPopup.h"
 #include "app/settings/LocaleRules.h"
 #include "app/settings/Settings.h"
 #include "app/window/MainLayout.h"
@@ -74,12 +75,14 @@ void TFrmMain::FormCreate()
     createPanels();
     createToolStrips();
     createPanes();
+    createListenButtons();
     m_road = new TranslationRoad(Memo1, Memo2, LangComboBox1, LangComboBox2, m_status, this);
     createDialogs();
     setFocusOrder();
     connectSignals();
     placeExchangeButton();
     registerHotkey();
+    createSelectionPopup();
 
     // The client area is 742 x 586 below the menu bar.
     resize(MainLayout::DesignWidth, MainLayout::DesignHeight + menuBar()->sizeHint().height());
@@ -98,6 +101,13 @@ void TFrmMain::registerHotkey()
     connect(m_hotkeyTray, &HotkeyTray::trayIconClicked, this,
             Guarded([this] { TrayIcon1Click(); }));
     m_hotkeyTray->registerHotkey(Settings().Hotkey);
+}
+
+// The selection hotkey from the "SelectionHotkey" setting read at start-up, with its popup.
+void TFrmMain::createSelectionPopup()
+{
+    m_selectionPopup = new SelectionPopup(this);
+    m_selectionPopup->registerHotkey(Settings().SelectionHotkey, m_hotkeyTray->hotkey());
 }
 
 void TFrmMain::placeExchangeButton()
@@ -191,6 +201,8 @@ void TFrmMain::FormDestroy()
     EncodingNames.clear();
     if (m_hotkeyTray)
         m_hotkeyTray->releaseHotkey();
+    if (m_selectionPopup)
+        m_selectionPopup->releaseHotkey();
 }
 
 bool TFrmMain::event(QEvent *event)
@@ -249,7 +261,14 @@ void TFrmMain::N102Click()
 
 void TFrmMain::N301Click()
 {
-    TFrmKey::Open(m_hotkeyTray->hotkey(), this);
+    TFrmKey::Open(m_hotkeyTray->hotkey(), this,
+                  HotkeyPurpose::ShowHide(m_selectionPopup ? m_selectionPopup->hotkey() : nullptr));
+}
+
+void TFrmMain::N303Click()
+{
+    TFrmKey::Open(m_selectionPopup->hotkey(), this,
+                  HotkeyPurpose::Selection(m_hotkeyTray->hotkey()));
 }
 
 void TFrmMain::N403Click()
@@ -375,21 +394,21 @@ void TFrmMain::ApplyUiLanguage(int k)
         {N1, UiTextRow::Caption, 101},         {N101, UiTextRow::Caption, 113},
         {N102, UiTextRow::Caption, 105},       {N2, UiTextRow::Caption, 102},
         {N3, UiTextRow::Caption, 103},         {N301, UiTextRow::Caption, 106},
-        {N4, UiTextRow::Caption, 104},         {N403, UiTextRow::Caption, 110},
-        {N404, UiTextRow::Caption, 111},       {P2, UiTextRow::Caption, 110},
-        {P3, UiTextRow::Caption, 106},         {P5, UiTextRow::Caption, 136},
-        {P6, UiTextRow::Caption, 105},         {ExchangeBtn, UiTextRow::Hint, 112},
-        {OpenBtn1, UiTextRow::Hint, 113},      {SaveBtn1, UiTextRow::Hint, 114},
-        {SaveBtn2, UiTextRow::Hint, 114},      {NewBtn1, UiTextRow::Hint, 115},
-        {NewBtn2, UiTextRow::Hint, 115},       {CutBtn1, UiTextRow::Hint, 116},
-        {CutBtn2, UiTextRow::Hint, 116},       {CopyBtn1, UiTextRow::Hint, 117},
-        {CopyBtn2, UiTextRow::Hint, 117},      {PasteBtn1, UiTextRow::Hint, 118},
-        {PasteBtn2, UiTextRow::Hint, 118},     {UndoBtn1, UiTextRow::Hint, 119},
-        {UndoBtn2, UiTextRow::Hint, 119},      {FontBtn1, UiTextRow::Hint, 120},
-        {FontBtn2, UiTextRow::Hint, 120},      {PrintBtn1, UiTextRow::Hint, 121},
-        {PrintBtn2, UiTextRow::Hint, 121},     {TransBtn, UiTextRow::Caption, 124},
-        {TransBtn, UiTextRow::Hint, 124},      {LangComboBox1, UiTextRow::Hint, 125},
-        {LangComboBox2, UiTextRow::Hint, 126},
+        {N303, UiTextRow::Caption, 470},       {N4, UiTextRow::Caption, 104},
+        {N403, UiTextRow::Caption, 110},       {N404, UiTextRow::Caption, 111},
+        {P2, UiTextRow::Caption, 110},         {P3, UiTextRow::Caption, 106},
+        {P5, UiTextRow::Caption, 136},         {P6, UiTextRow::Caption, 105},
+        {ExchangeBtn, UiTextRow::Hint, 112},   {OpenBtn1, UiTextRow::Hint, 113},
+        {SaveBtn1, UiTextRow::Hint, 114},      {SaveBtn2, UiTextRow::Hint, 114},
+        {NewBtn1, UiTextRow::Hint, 115},       {NewBtn2, UiTextRow::Hint, 115},
+        {CutBtn1, UiTextRow::Hint, 116},       {CutBtn2, UiTextRow::Hint, 116},
+        {CopyBtn1, UiTextRow::Hint, 117},      {CopyBtn2, UiTextRow::Hint, 117},
+        {PasteBtn1, UiTextRow::Hint, 118},     {PasteBtn2, UiTextRow::Hint, 118},
+        {UndoBtn1, UiTextRow::Hint, 119},      {UndoBtn2, UiTextRow::Hint, 119},
+        {FontBtn1, UiTextRow::Hint, 120},      {FontBtn2, UiTextRow::Hint, 120},
+        {PrintBtn1, UiTextRow::Hint, 121},     {PrintBtn2, UiTextRow::Hint, 121},
+        {TransBtn, UiTextRow::Caption, 124},   {TransBtn, UiTextRow::Hint, 124},
+        {LangComboBox1, UiTextRow::Hint, 125}, {LangComboBox2, UiTextRow::Hint, 126},
     };
     ApplyUiTexts(rows, k);
 
@@ -405,6 +424,7 @@ void TFrmMain::ApplyUiLanguage(int k)
         dialog->setFilter(TextFileFilter);
     }
     emit encodingNamesChanged(EncodingNames);
+    emit uiLanguageApplied(k);
 }
 
 void TFrmMain::P2Click()

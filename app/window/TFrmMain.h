@@ -25,6 +25,8 @@ class TextFileDialog;
 class TranslationRoad;
 class TrayIcon;
 class HotkeyTray;
+class ListenButton;
+class SelectionPopup;
 
 // The main window: the source pane Memo1 with its picker and tools above, the translation pane
 // Memo2 with its picker and tools below, the Translate button and a status line at the bottom,
@@ -51,6 +53,7 @@ public:
     void N101Click();
     void N102Click();
     void N301Click();
+    void N303Click();
     void N403Click();
     void N404Click();
 
@@ -100,6 +103,8 @@ public:
     const ImageList &images() const { return ImageList1; }
     // The global hotkey and the hiding into the notification area.
     HotkeyTray *hotkeyTray() const { return m_hotkeyTray; }
+    // The selection hotkey and its translation popup.
+    SelectionPopup *selectionPopup() const { return m_selectionPopup; }
 
     // Main menu.
     QMenuBar *MainMenu1;
@@ -110,6 +115,7 @@ public:
     QMenu *N2;
     QMenu *N3;
     QAction *N301;
+    QAction *N303; // Set selection hotkey
     QMenu *N302;
     QMenu *N4;
     QAction *N403;
@@ -140,6 +146,7 @@ public:
     QToolButton *UndoBtn1;
     QToolButton *FontBtn1;
     QToolButton *PrintBtn1;
+    ListenButton *ListenBtn1; // left of Panel4
     QPlainTextEdit *Memo1;
     QFrame *Panel2;
     LanguagePicker *LangComboBox2;
@@ -152,6 +159,7 @@ public:
     QToolButton *UndoBtn2;
     QToolButton *FontBtn2;
     QToolButton *PrintBtn2;
+    ListenButton *ListenBtn2; // left of Panel5
     QPlainTextEdit *Memo2;
     QFrame *Panel3;
     QPushButton *TransBtn;
@@ -171,6 +179,8 @@ signals:
     void closed();
     // ApplyUiLanguage() has refilled EncodingNames.
     void encodingNamesChanged(const QStringList &names);
+    // ApplyUiLanguage() has applied interface language k.
+    void uiLanguageApplied(int k);
 
 protected:
     bool event(QEvent *event) override;
@@ -198,6 +208,8 @@ private:
 
     void placeExchangeButton();
     void registerHotkey();
+    void createSelectionPopup();
+    void createListenButtons();
     void setReadingOrder(QPlainTextEdit *pane, int languageIndex);
     void keepMinimumFrameSize();
     void centreOnScreen();
@@ -208,6 +220,7 @@ private:
     LanguagesMenu *m_languagesMenu;
     TranslationRoad *m_road = nullptr;
     HotkeyTray *m_hotkeyTray = nullptr;
+    SelectionPopup *m_selectionPopup = nullptr;
     bool m_shownOnce = false;
 };
 

@@ -5,6 +5,7 @@
 #include "app/window/TFrmMain.h"
 
 #include "app/Application.h"
+#include "app/speech/ListenButton.h"
 #include "languages/InterfaceLanguage.h"
 #include "languages/LanguagePicker.h"
 #include "languages/LanguagesMenu.h"
@@ -18,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <tuple>
 
 namespace {
 constexpr int ToolButtonSize = 23;
@@ -58,6 +61,9 @@ void TFrmMain::createMenus()
     N3 = named(MainMenu1->addMenu(QStringLiteral("Options")), "N3");
     N301 = named(N3->addAction(ImageList1.icon(ImageList::SetHotkey), QStringLiteral("Set Hotkey")),
                  "N301");
+    N303 = named(N3->addAction(ImageList1.icon(ImageList::SetHotkey),
+                               QStringLiteral("Set selection hotkey")),
+                 "N303");
     N302 = named(N3->addMenu(QStringLiteral("User Interface")), "N302");
 
     N4 = named(MainMenu1->addMenu(QStringLiteral("Help")), "N4");
@@ -157,6 +163,23 @@ void TFrmMain::createToolStrips()
     PrintBtn2 = toolButton(Panel5, "PrintBtn2", 7, ImageList::Print);
 }
 
+// Listen reads a pane aloud in its picker's language; the buttons sit left of the tool strips.
+void TFrmMain::createListenButtons()
+{
+    const std::tuple<ListenButton **, const char *, QPlainTextEdit *, LanguagePicker *, QFrame *>
+        listens[] = {{&ListenBtn1, "ListenBtn1", Memo1, LangComboBox1, Panel4},
+                     {&ListenBtn2, "ListenBtn2", Memo2, LangComboBox2, Panel5}};
+    for (const auto &[button, name, pane, picker, strip] : listens) {
+        *button = named(new ListenButton([pane = pane] { return pane->toPlainText(); },
+                                         [picker = picker] { return picker->currentIndex() + 1; },
+                                         strip->parentWidget()),
+                        name);
+        (*button)->followStrip(strip);
+        connect(picker, &QComboBox::currentIndexChanged, *button, &ListenButton::refresh);
+        connect(this, &TFrmMain::uiLanguageApplied, *button, &ListenButton::refresh);
+    }
+}
+
 void TFrmMain::createPanes()
 {
     for (QPlainTextEdit **pane : {&Memo1, &Memo2}) {
@@ -205,6 +228,7 @@ void TFrmMain::connectSignals()
     connect(N101, &QAction::triggered, this, Guarded([this] { N101Click(); }));
     connect(N102, &QAction::triggered, this, Guarded([this] { N102Click(); }));
     connect(N301, &QAction::triggered, this, Guarded([this] { N301Click(); }));
+    connect(N303, &QAction::triggered, this, Guarded([this] { N303Click(); }));
     connect(N403, &QAction::triggered, this, Guarded([this] { N403Click(); }));
     connect(N404, &QAction::triggered, this, Guarded([this] { N404Click(); }));
 

@@ -45,11 +45,13 @@ void TestStringsGenerated::initTestCase()
     m_sourceDir = qEnvironmentVariable("LEXORANT_SOURCE_DIR");
     QVERIFY2(!m_sourceDir.isEmpty(), "LEXORANT_SOURCE_DIR is not set");
     const QDir tools(m_sourceDir + QStringLiteral("/tools/strings"));
+    // The main table first, then the areas' files by name, as the build passes them.
+    const QString main = QStringLiteral("interface-texts.txt");
+    QVERIFY(tools.exists(main));
+    m_textsPaths << tools.filePath(main);
     for (const QString &name :
-         tools.entryList({QStringLiteral("interface-texts*.txt")}, QDir::Files, QDir::Name))
+         tools.entryList({QStringLiteral("interface-texts-*.txt")}, QDir::Files, QDir::Name))
         m_textsPaths << tools.filePath(name);
-    QVERIFY(!m_textsPaths.isEmpty());
-    QVERIFY(m_textsPaths.first().endsWith(QLatin1String("/interface-texts.txt")));
     QVERIFY(m_generated.isValid());
     QString errors;
     QCOMPARE(generate(m_textsPaths, m_generated.path(), &errors), 0);

@@ -47,6 +47,7 @@ private slots:
     void okWithoutCaptureKeepsHotkey_data();
     void okWithoutCaptureKeepsHotkey();
     void takenCombinationKeepsDialogOpen();
+    void selectionDialogRefusesTheOtherHotkey();
     void hotkeyNotActiveIsShown();
     void cancelChangesNothing();
     void dialogKeysKeepTheirMeaning();
@@ -196,6 +197,45 @@ void TestHotkeyDialogs::takenCombinationKeepsDialogOpen()
     FrmKey->OkBtn->click();
     QTRY_VERIFY(!FrmKey);
     QCOMPARE(ReadSettingString(HotkeyName), QStringLiteral("Ctrl+J"));
+}
+
+// The selection hotkey's dialog stores under its own value and refuses the combination of the
+// show/hide hotkey (and the other way round): registering it would take it from that one.
+void TestHotkeyDialogs::selectionDialogRefusesTheOtherHotkey()
+{
+    const QString selectionName = QStringLiteral("SelectionHotkey");
+    FakeGlobalHotkey selection(2);
+    selection.registerShortcut(shortcut("Ctrl+Alt+E"));
+    FrmKey = new TFrmKey(&selection, nullptr, HotkeyPurpose::Selection(m_hotkey));
+    FrmKey->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FrmKey));
+    QCOMPARE(FrmKey->windowTitle(), QStringLiteral("Set selection hotkey"));
+    // Never stored yet: the dialog shows the default.
+    QCOMPARE(FrmKey->KeyLabel->text(), QStringLiteral("CTRL+ALT+E"));
+
+    QTest::keyClick(FrmKey->HotKey1, Qt::Key_O, Qt::ControlModifier);
+    FrmKey->OkBtn->click();
+    QVERIFY(FrmKey && FrmKey->isVisible());
+    QCOMPARE(statusLabel(FrmKey)->text(),
+             QStringLiteral("Ctrl+O is already the program's other hotkey. Choose another one."));
+    QCOMPARE(ShortcutText(selection.shortcut()), QStringLiteral("Ctrl+Alt+E"));
+    QCOMPARE(ReadSettingString(selectionName), QString());
+
+    QTest::keyClick(FrmKey->HotKey1, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+    FrmKey->OkBtn->click();
+    QTRY_VERIFY(!FrmKey);
+    QCOMPARE(ReadSettingString(selectionName), QStringLiteral("Ctrl+Alt+T"));
+    QCOMPARE(ReadSettingString(HotkeyName), QStringLiteral("Ctrl+O"));
+
+    // The show/hide hotkey's dialog refuses the selection hotkey's combination.
+    FrmKey = new TFrmKey(m_hotkey, nullptr, HotkeyPurpose::ShowHide(&selection));
+    FrmKey->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FrmKey));
+    QTest::keyClick(FrmKey->HotKey1, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+    FrmKey->OkBtn->click();
+    QVERIFY(FrmKey && FrmKey->isVisible());
+    QCOMPARE(ReadSettingString(HotkeyName), QStringLiteral("Ctrl+O"));
+    QCOMPARE(ShortcutText(m_hotkey->shortcut()), QStringLiteral("Ctrl+O"));
 }
 
 void TestHotkeyDialogs::hotkeyNotActiveIsShown()
