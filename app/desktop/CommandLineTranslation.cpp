@@ -61,6 +61,9 @@ JobResult TranslateText(const QString &text, const QString &source, const QStrin
     input.targetCode = target;
     JobResult result = RunTranslationJob(input, RequestTranslation);
     result.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // Every line of a request ends with a line break; the text's last line had none.
+    if (result.text.endsWith(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\n')))
+        result.text.chop(1);
     return result;
 }
 

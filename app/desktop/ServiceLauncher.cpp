@@ -313,11 +313,8 @@ int RunServiceGuard(int port, int idleSeconds)
         if (!check.isActive())
             return;
         check.stop();
-        const int status = how == QProcess::NormalExit ? code : 1;
-        if (status != 0)
-            std::fprintf(stderr, "lexorant: the translation service ended with status %d\n",
-                         status);
-        QCoreApplication::exit(status);
+        // The service has said why on the log; its last line is what the program reports.
+        QCoreApplication::exit(how == QProcess::NormalExit ? code : 1);
     });
     check.start(250);
     const int code = QCoreApplication::exec();
