@@ -21,7 +21,7 @@ set(CPACK_PACKAGE_NAME lexorant)
 set(CPACK_PACKAGE_VENDOR Tavrel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop text translator for 52 languages, offline")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Lexorant translates texts between 52 languages in a window with two panes, from the\n"
     "command line (lexorant --translate) and from a global hotkey. It translates offline\n"
     "through Apertium's rule-based engine behind a small local service of its own.")

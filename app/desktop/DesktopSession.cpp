@@ -37,7 +37,8 @@ QString DesktopHotkeyHint(int uiLang)
 {
     if (QGuiApplication::platformName() != QLatin1String("wayland"))
         return QString();
-    return LoadText(1000 * uiLang + WaylandHotkeyText).arg(ToggleCommand());
+    return LoadText(1000 * uiLang + WaylandHotkeyText)
+        .arg(ToggleCommand(), QStringLiteral("Wayland"));
 }
 
 DesktopSession::DesktopSession(TFrmMain *window, InstanceServer *instance)

@@ -48,6 +48,10 @@ void TestStringsGenerated::initTestCase()
     for (const QString &name :
          tools.entryList({QStringLiteral("interface-texts*.txt")}, QDir::Files, QDir::Name))
         m_textsPaths << tools.filePath(name);
+    // The main file first: by name "interface-texts-<area>.txt" sorts before it.
+    const QString main = tools.filePath(QStringLiteral("interface-texts.txt"));
+    if (m_textsPaths.removeAll(main) == 1)
+        m_textsPaths.prepend(main);
     QVERIFY(!m_textsPaths.isEmpty());
     QVERIFY(m_textsPaths.first().endsWith(QLatin1String("/interface-texts.txt")));
     QVERIFY(m_generated.isValid());
