@@ -7,14 +7,19 @@
 #include "app/desktop/CommandLine.h"
 #include "app/desktop/CommandLineTranslation.h"
 #include "app/desktop/DesktopSession.h"
+#include "app/desktop/ServiceLauncher.h"
 #include "app/settings/LocaleRules.h"
 #include "app/settings/Settings.h"
 #include "app/window/TFrmMain.h"
+#include "translate/ServiceClient.h"
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +35,8 @@ private slots:
     void languageCodes();
     void autostartItemWritesAndRemovesTheEntry();
     void autostartEntryQuotesAnUnusualPath();
+    void statusLineFollowsTheServiceStart_data();
+    void statusLineFollowsTheServiceStart();
 };
 
 void TestDesktop::parsesCommandLine_data()
@@ -130,8 +137,82 @@ void TestDesktop::autostartEntryQuotesAnUnusualPath()
              qPrintable(text));
 }
 
+// The window starts the service in the background: the status line says so while the window goes
+// on working, and then clears, or tells why the service could not start.
+void TestDesktop::statusLineFollowsTheServiceStart_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("finalStatus");
+    QTest::newRow("the service") << QStringLiteral("%1/service/server.py") << true << QString();
+    QTest::newRow("a pair package missing")
+        << QStringLiteral("failing") << false
+        << QStringLiteral("The translation service could not start: apertium-eng-spa is not "
+                          "installed");
+    QTest::newRow("no service program")
+        << QStringLiteral("/nonexistent/server.py") << false
+        << QStringLiteral("The translation service could not start: its program "
+                          "/nonexistent/server.py is missing");
+}
+
+void TestDesktop::statusLineFollowsTheServiceStart()
+{
+    QFETCH(QString, program);
+    QFETCH(bool, ok);
+    QFETCH(QString, finalStatus);
+    QTemporaryDir runtime;
+    if (program == QLatin1String("failing")) {
+        program = runtime.filePath(QStringLiteral("failing.py"));
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("import sys\nprint('apertium-eng-spa is not installed', file=sys.stderr)\n"
+                     "sys.exit(1)\n");
+    }
+    program = program.arg(qEnvironmentVariable("LEXORANT_SOURCE_DIR"));
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    qputenv("LEXORANT_SERVICE_ON_DEMAND", "1");
+    qputenv("LEXORANT_SERVICE_PORT", QByteArray::number(port));
+    qputenv("LEXORANT_SERVICE_IDLE_SECONDS", "1");
+    qputenv("LEXORANT_SERVICE_PROGRAM", program.toUtf8());
+    SetTranslationEndpoint(BuiltInLocalEndpoint());
+
+    TFrmMain window;
+    auto *desktop = new DesktopSession(&window, nullptr);
+    QSignalSpy ready(desktop, &DesktopSession::serviceReady);
+    desktop->startServiceIfNeeded();
+    if (ok) {
+        // The window shows the start while it runs: its event loop goes on meanwhile.
+        QTRY_COMPARE_WITH_TIMEOUT(window.statusLine()->text(),
+                                  QStringLiteral("Starting the translation service..."), 10000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 30000);
+    QCOMPARE(ready.first().first().toBool(), ok);
+    QCOMPARE(window.statusLine()->text(), finalStatus);
+    QCOMPARE(PortAnswers(port), ok);
+    if (ok) {
+        const JobResult result = TranslateText(QStringLiteral("Good morning"), QStringLiteral("en"),
+                                               QStringLiteral("es"));
+        QCOMPARE(result.text, QStringLiteral("Buenos días"));
+    }
+    qunsetenv("LEXORANT_SERVICE_ON_DEMAND");
+    SetTranslationEndpoint(QString());
+}
+
 int main(int argc, char *argv[])
 {
+    // The service guard the window starts is this program, as it is the program itself when run.
+    QStringList words;
+    for (int i = 0; i < argc; ++i)
+        words << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line = ParseCommandLine(words);
+    if (line.action == CommandLine::Action::RunService) {
+        QCoreApplication guard(argc, argv);
+        return RunServiceGuard(line.servicePort, line.idleSeconds);
+    }
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     Application app(argc, argv);
