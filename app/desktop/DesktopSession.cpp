@@ -9,6 +9,7 @@
 #include "app/hotkey/HotkeyTray.h"
 #include "app/settings/Settings.h"
 #include "app/window/TFrmMain.h"
+#include "app/window/TranslationRoad.h"
 #include "languages/StringTable.h"
 
 #include <QAction>
@@ -61,6 +62,15 @@ DesktopSession::DesktopSession(TFrmMain *window, InstanceServer *instance)
             }));
     connect(window, &TFrmMain::encodingNamesChanged, this, [this] { applyTexts(); });
     applyTexts();
+
+    // A service that went away while the window was open (it crashed, or was stopped by hand)
+    // is started again, so the next Translate finds it.
+    if (auto *road = window->findChild<TranslationRoad *>()) {
+        connect(road, &TranslationRoad::delivered, this, [this](const JobResult &result) {
+            if (!result.complete && result.failure.startsWith(QLatin1String("could not connect")))
+                startServiceIfNeeded();
+        });
+    }
 
     if (instance) {
         connect(instance, &InstanceServer::activateRequested, this, &DesktopSession::activate);

@@ -159,7 +159,7 @@ class Session:
         return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
                               text=True, env=self.env, timeout=10).stdout
 
-    def translate_in_window(self, text):
+    def translate_in_window(self, text, seconds=60):
         """Types text into the source pane, presses Translate and gives the translation pane's
         text, read back through the clipboard."""
         window = self.windows()[0]
@@ -179,7 +179,7 @@ class Session:
         self.xdotool("type", "--delay", "10", text)
         click(width - 50, height - 17)
         result = ""
-        deadline = time.monotonic() + 60
+        deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             time.sleep(0.5)
             click(width // 2, height * 3 // 4)

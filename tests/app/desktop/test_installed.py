@@ -5,6 +5,7 @@ and the program run from there (never the build tree's), each in a session of it
 
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -173,6 +174,19 @@ class Window(unittest.TestCase):
         self.assertEqual(window.wait(20), 0)
         wait_for(lambda: not answers(session.port) and not guards(session.port), 15,
                  "the service did not stop once no copy used it")
+
+    def test_a_service_gone_while_the_window_is_open_is_started_again(self):
+        session = self.start_session(bus=True)
+        session.start()
+        session.wait_for_window()
+        wait_for(lambda: answers(session.port), 30, "the window started no service")
+        [guard] = guards(session.port)
+        os.kill(guard, signal.SIGTERM)
+        wait_for(lambda: not answers(session.port), 10, "the service did not stop")
+        # The translation fails for want of a service, which the window then starts again.
+        self.assertEqual(session.translate_in_window("Good morning", seconds=3), "")
+        wait_for(lambda: answers(session.port), 30, "the service was not started again")
+        self.assertNotEqual(guards(session.port), [guard])
 
     def check_second_start(self, session):
         first = session.start(env={"LEXORANT_SERVICE_ON_DEMAND": "0"})
