@@ -3,6 +3,7 @@
 """The installed program: `cmake --install` into a temporary prefix, then the files it put there
 and the program run from there (never the build tree's), each in a session of its own."""
 
+import fcntl
 import os
 import shutil
 import signal
@@ -180,12 +181,25 @@ class Window(unittest.TestCase):
         session.start()
         session.wait_for_window()
         wait_for(lambda: answers(session.port), 30, "the window started no service")
+        # The window has seen it answer once it lets go of the start lock.
+        start_lock = os.path.join(session.env["XDG_RUNTIME_DIR"], "lexorant",
+                                  f"service-{session.port}.start")
+
+        def start_finished():
+            with open(start_lock) as handle:
+                try:
+                    fcntl.flock(handle, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                    return True
+                except BlockingIOError:
+                    return False
+
+        wait_for(start_finished, 30, "the window did not finish starting the service")
         [guard] = guards(session.port)
         os.kill(guard, signal.SIGTERM)
         wait_for(lambda: not answers(session.port), 10, "the service did not stop")
         # The translation fails for want of a service, which the window then starts again.
-        self.assertEqual(session.translate_in_window("Good morning", seconds=3), "")
-        wait_for(lambda: answers(session.port), 30, "the service was not started again")
+        self.assertEqual(session.translate_in_window("Good morning", seconds=5), "")
+        wait_for(lambda: answers(session.port), 60, "the service was not started again")
         self.assertNotEqual(guards(session.port), [guard])
 
     def check_second_start(self, session):

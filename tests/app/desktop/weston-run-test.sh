@@ -17,4 +17,7 @@ for _ in $(seq 100); do
 done
 [[ -S $runtime/$socket ]] || { echo "weston did not start" >&2; exit 1; }
 unset DISPLAY
+# Qt's Wayland platform plugin and libwayland-client leave a few hundred bytes at exit; the
+# window's own code is leak-checked on the other platforms, so the leak check is off here.
+[[ -n ${ASAN_OPTIONS:-} ]] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
 XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland "$@"
