@@ -9,7 +9,7 @@ PORT ?= 2738
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all deps configure build test run service format format-check clean fuzz check-sanitizers \
-	bench
+	bench install package package-test
 
 all: build
 
@@ -27,6 +27,26 @@ test: build
 
 run: build
 	@tools/run.sh $(BUILD) $(PORT)
+
+# Installs the program, its service and its desktop files under $(PREFIX) (DESTDIR is honoured).
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package (lexorant_<version>_<arch>.deb) built by CPack from a Release build in
+# $(PACKAGE_BUILD)/.
+PACKAGE_BUILD ?= build-package
+package: deps
+	@cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+		>/dev/null
+	@cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target lexorant
+	@cd $(PACKAGE_BUILD) && cpack -G DEB
+	@ls $(PACKAGE_BUILD)/lexorant_*.deb
+
+# Installs that package into a clean Debian 12 root and translates through the installed program
+# there, from the command line and in its window under Xvfb.
+package-test: package
+	@tests/app/desktop/package-test.sh $(PACKAGE_BUILD)
 
 # The local translation service in the foreground on 127.0.0.1:$(PORT); Ctrl+C stops it.
 service: deps

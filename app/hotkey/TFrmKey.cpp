@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tavrel
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/hotkey/TFrmKey.h"
+#include "app/desktop/DesktopSession.h"
 
 #include "app/Application.h"
 #include "app/hotkey/GlobalHotkey.h"
@@ -169,7 +170,12 @@ void TFrmKey::showEvent(QShowEvent *event)
 
 void TFrmKey::FormShow()
 {
-    if (m_hotkey && m_hotkey->status() != GlobalHotkey::Status::Active) {
+    // Where the desktop owns global keys (Wayland) the dialog says which command to bind.
+    const QString desktopHint = DesktopHotkeyHint(Settings().UiLang);
+    if (!desktopHint.isEmpty()) {
+        showProblem(desktopHint);
+        m_statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    } else if (m_hotkey && m_hotkey->status() != GlobalHotkey::Status::Active) {
         const QString text = ShortcutText(m_hotkey->shortcut());
         showProblem(HotkeyProblemText(m_hotkey->status(), text));
     }

@@ -37,7 +37,7 @@ void TestStopSignals::stopSignalClosesAndStores()
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(LEXORANT_EXECUTABLE), {});
+    program.start(QStringLiteral(LEXORANT_EXECUTABLE), {QStringLiteral("--new-instance")});
     QVERIFY(program.waitForStarted());
 
     // The first start writes the default values, after the signals are watched. Once that file
