@@ -29,6 +29,12 @@ QStringList checkedTags(QMenu *menu)
     }
     return tags;
 }
+
+// A menu caption as it reads, without the "&" that marks its access key.
+QString withoutAccessKey(QString caption)
+{
+    return caption.remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))).remove(QLatin1Char('&'));
+}
 } // namespace
 
 class TestMainWindow : public QObject
@@ -241,7 +247,7 @@ void TestMainWindow::firstShowSetsPickersPanesAndMarks()
     QCOMPARE(window.Memo2->layoutDirection(), Qt::LeftToRight);
     QCOMPARE(checkedTags(window.N302), QStringList{QStringLiteral("2")});
     QCOMPARE(checkedTags(window.P4), QStringList{QStringLiteral("2")});
-    QCOMPARE(window.N1->title(), QStringLiteral("Fichier"));
+    QCOMPARE(window.N1->title(), QStringLiteral("&Fichier"));
     QCOMPARE(window.LangComboBox1->toolTip(), LoadText(2125));
 }
 
@@ -298,12 +304,12 @@ void TestMainWindow::switchInterfaceLanguage()
     QCOMPARE(window.uiLang(), k);
     QCOMPARE(checkedTags(window.N302), QStringList{QString::number(k)});
     QCOMPARE(checkedTags(window.P4), QStringList{QString::number(k)});
-    QCOMPARE(window.N1->title(), file);
+    QCOMPARE(withoutAccessKey(window.N1->title()), file);
     QCOMPARE(window.TransBtn->text(), translate);
     QCOMPARE(window.TransBtn->toolTip(), translate);
     QCOMPARE(window.LangComboBox1->itemText(0), english);
-    QCOMPARE(window.N102->text(), LoadText(1000 * k + 105));
-    QCOMPARE(window.P5->text(), LoadText(1000 * k + 136));
+    QCOMPARE(withoutAccessKey(window.N102->text()), LoadText(1000 * k + 105));
+    QCOMPARE(withoutAccessKey(window.P5->text()), LoadText(1000 * k + 136));
     QCOMPARE(window.SaveBtn2->toolTip(), LoadText(1000 * k + 114));
     QCOMPARE(window.LangComboBox2->toolTip(), LoadText(1000 * k + 126));
     QCOMPARE(window.EncodingNames.size(), 18);
@@ -313,10 +319,11 @@ void TestMainWindow::switchInterfaceLanguage()
     QVERIFY(!window.SaveTextFileDialog1.ifMade());
     QCOMPARE(window.SaveTextFileDialog1->Encodings(), window.EncodingNames);
 
-    // Fixed in every language: the caption, the interface-language menus and their items.
+    // Fixed in every language: the caption and the interface-language items; the menus holding
+    // them are named in the interface language.
     QCOMPARE(window.windowTitle(), QStringLiteral("Lexorant"));
-    QCOMPARE(window.N302->title(), QStringLiteral("User Interface"));
-    QCOMPARE(window.P4->title(), QStringLiteral("User Interface"));
+    QCOMPARE(withoutAccessKey(window.N302->title()), LoadText(1000 * k + 307));
+    QCOMPARE(withoutAccessKey(window.P4->title()), LoadText(1000 * k + 307));
     QCOMPARE(window.N302->actions().at(1)->text(), QStringLiteral("français"));
     // Window, menus and pickers stay left to right, right-to-left interface or not.
     for (QWidget *widget :
