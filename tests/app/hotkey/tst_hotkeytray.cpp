@@ -177,6 +177,7 @@ void TestHotkeyTray::windowStateComesBack()
     if (hides) {
         pressHotkey();
         QTRY_VERIFY(!m_window->isVisible());
+        QTest::qWait(600); // at a person's pace: Qt settles the focus it lost
     }
     pressHotkey();
     QTRY_VERIFY(m_window->isVisible());
