@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/hotkey/HotkeyTray.h"
 
+#include <QWindow>
+
 #include "app/hotkey/GlobalHotkey.h"
 #include "app/hotkey/Shortcut.h"
 #include "app/hotkey/TFrmKey.h"
@@ -50,7 +52,10 @@ void HotkeyTray::WMHotKey(int id)
         return;
     // A window that is hidden, or minimised out of sight, is brought back; only a window on the
     // screen is hidden.
-    if (!m_window->isVisible() || m_window->isMinimized()) {
+    // The window manager may iconify the window without Qt hearing of a state change; a window
+    // that is not exposed is not on the screen either.
+    const QWindow *handle = m_window->windowHandle();
+    if (!m_window->isVisible() || m_window->isMinimized() || (handle && !handle->isExposed())) {
         Restore();
         return;
     }
@@ -71,6 +76,11 @@ void HotkeyTray::Restore()
     if (!m_window)
         return;
     m_trayIcon->hide();
+    // A window iconified without Qt hearing of it is withdrawn first: mapped again, it comes back
+    // as a new window does. One Qt knows to be minimised comes back with its state.
+    const QWindow *handle = m_window->windowHandle();
+    if (m_window->isVisible() && !m_window->isMinimized() && handle && !handle->isExposed())
+        m_window->hide();
     const Qt::WindowStates state =
         (m_window->isVisible() ? m_window->windowState() : m_savedWindowState) &
         ~Qt::WindowMinimized;
