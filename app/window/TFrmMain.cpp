@@ -509,6 +509,8 @@ void TFrmMain::ApplyUiLanguage(int k)
         dialog->setFilter(TextFileFilter);
         dialog->setEncodingLabel(LoadText(1000 * k + EncodingLabelText));
     }
+    if (PaneFontDialog *fonts = FontDialog1.ifMade())
+        fonts->setUiLanguage(k);
     emit encodingNamesChanged(EncodingNames);
 }
 

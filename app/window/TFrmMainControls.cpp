@@ -186,7 +186,11 @@ void TFrmMain::createDialogs()
         [this] { return makeTextFileDialog(QFileDialog::AcceptOpen, "OpenTextFileDialog1"); });
     SaveTextFileDialog1.setFactory(
         [this] { return makeTextFileDialog(QFileDialog::AcceptSave, "SaveTextFileDialog1"); });
-    FontDialog1.setFactory([this] { return named(new PaneFontDialog(this), "FontDialog1"); });
+    FontDialog1.setFactory([this] {
+        auto *dialog = named(new PaneFontDialog(this), "FontDialog1");
+        dialog->setUiLanguage(uiLang());
+        return dialog;
+    });
     PrintDialog1.setFactory([this] { return named(new PanePrintDialog(this), "PrintDialog1"); });
 }
 

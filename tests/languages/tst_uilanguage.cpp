@@ -7,8 +7,10 @@
 #include "languages/MenuAccelerators.h"
 #include "languages/QtTranslations.h"
 #include "languages/StringTable.h"
+#include "panes/PaneFontDialog.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -26,6 +28,7 @@ private slots:
     void qtTranslationsFollow_data();
     void qtTranslationsFollow();
     void pickerListFitsItsNames();
+    void fontDialogColoursFollow();
 
 private:
     std::unique_ptr<QTemporaryDir> m_config;
@@ -157,6 +160,19 @@ void TestUiLanguage::pickerListFitsItsNames()
                                 .arg(24 + widest)));
         picker->hidePopup();
     }
+}
+
+void TestUiLanguage::fontDialogColoursFollow()
+{
+    TFrmMain window;
+    auto *colours = window.FontDialog1->findChild<QComboBox *>(QStringLiteral("ColorBox"));
+    QCOMPARE(colours->itemText(10), QStringLiteral("Red"));
+    window.UiChangeProc(7);
+    QCOMPARE(colours->itemText(0), QStringLiteral("Fenstertext"));
+    QCOMPARE(colours->itemText(10), QStringLiteral("Rot"));
+    QCOMPARE(colours->count(), 17);
+    window.UiChangeProc(1);
+    QCOMPARE(colours->itemText(10), QStringLiteral("Red"));
 }
 
 int main(int argc, char *argv[])

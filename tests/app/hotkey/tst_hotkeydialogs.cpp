@@ -323,6 +323,21 @@ void TestHotkeyDialogs::aboutLinkOpensWebsiteAndStaysOpen()
     QVERIFY(FrmLogo && FrmLogo->isVisible());
     QTest::mouseClick(FrmLogo->WebLabel, Qt::LeftButton);
     QCOMPARE(opened.size(), 1);
+
+    // Until there is a website the link leads to the README; a failure to open it is said.
+    if (WebsiteAddress().isEmpty()) {
+        QVERIFY(WebsiteUrl().isLocalFile());
+        QVERIFY(WebsiteUrl().toLocalFile().endsWith(QLatin1String("/README.md")));
+    }
+    QStringList errors;
+    Application::setErrorBoxHook([&errors](const QString &text) { errors << text; });
+    SetWebsiteOpenerForTests([](const QUrl &) { return false; });
+    QTest::mouseClick(FrmLogo->WebLinkLabel, Qt::LeftButton);
+    Application::setErrorBoxHook(nullptr);
+    const QUrl url = WebsiteUrl();
+    QCOMPARE(errors, QStringList{QStringLiteral("Cannot open \"%1\".")
+                                     .arg(url.isLocalFile() ? url.toLocalFile() : url.toString())});
+    QVERIFY(FrmLogo && FrmLogo->isVisible());
 }
 
 void TestHotkeyDialogs::aboutClosesAndClearsReference()
