@@ -52,7 +52,13 @@ constexpr int EncodingLabelText = 308;
 } // namespace
 
 const QString TFrmMain::DesignFont = QStringLiteral("Tahoma");
-const QString TFrmMain::TextFileFilter = QStringLiteral("Text File(*.txt)|*.txt|All File(*.*)|*.*");
+
+// "Text File(*.txt)|*.txt|All File(*.*)|*.*" with the two file types named in language k.
+QString TFrmMain::TextFileFilter(int k)
+{
+    return LoadText(1000 * k + 309) + QStringLiteral("(*.txt)|*.txt|") + LoadText(1000 * k + 347) +
+           QStringLiteral("(*.*)|*.*");
+}
 
 TFrmMain::TFrmMain(QWidget *parent)
     : QMainWindow(parent)
@@ -506,7 +512,7 @@ void TFrmMain::ApplyUiLanguage(int k)
         if (!dialog)
             continue;
         dialog->setEncodings(EncodingNames);
-        dialog->setFilter(TextFileFilter);
+        dialog->setFilter(TextFileFilter(k));
         dialog->setEncodingLabel(LoadText(1000 * k + EncodingLabelText));
     }
     if (PaneFontDialog *fonts = FontDialog1.ifMade())

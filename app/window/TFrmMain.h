@@ -184,8 +184,8 @@ protected:
 private:
     // The font the window was designed with, used where it is installed.
     static const QString DesignFont;
-    // The file dialogs' filter, the same in every interface language.
-    static const QString TextFileFilter;
+    // The file dialogs' filter in interface language k.
+    static QString TextFileFilter(int k);
 
     // TFrmMainControls.cpp: making the controls and connecting them.
     void createMenus();

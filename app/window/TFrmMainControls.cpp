@@ -198,7 +198,7 @@ TextFileDialog *TFrmMain::makeTextFileDialog(int acceptMode, const char *name)
 {
     auto *dialog = named(new TextFileDialog(QFileDialog::AcceptMode(acceptMode), this), name);
     dialog->setEncodings(EncodingNames);
-    dialog->setFilter(TextFileFilter);
+    dialog->setFilter(TextFileFilter(uiLang()));
     dialog->setEncodingLabel(LoadText(1000 * uiLang() + 308));
     return dialog;
 }

@@ -74,7 +74,7 @@ void TestMainPanes::fileDialogsFollowTheInterfaceLanguage()
         for (int e = 1; e <= EncodingCount; ++e)
             german << LoadText(7000 + 200 + e);
         QCOMPARE(dialog->Encodings(), german);
-        QCOMPARE(dialog->Filter(), QStringLiteral("Text File(*.txt)|*.txt|All File(*.*)|*.*"));
+        QCOMPARE(dialog->Filter(), QStringLiteral("Textdatei(*.txt)|*.txt|Alle Dateien(*.*)|*.*"));
         QCOMPARE(dialog->EncodingIndex(), 4);
     }
 }
