@@ -3,7 +3,9 @@
 #include "app/Application.h"
 
 #include "app/LazyIconEngine.h"
+#include "app/settings/Settings.h"
 #include "core/AppError.h"
+#include "languages/Messages.h"
 
 #include <QIcon>
 #include <QMessageBox>
@@ -48,7 +50,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
 
 void Application::showError(const QString &message)
 {
-    const QString text = ErrorBoxText(message);
+    const QString text = ErrorBoxText(LocalizedMessage(message, Settings().UiLang));
     if (errorBoxHook()) {
         errorBoxHook()(text);
         return;

@@ -7,11 +7,19 @@
 
 #include <functional>
 
-// The product website, fixed at build time.
+// The product website, a build-time setting (LEXORANT_WEBSITE); empty while the project has no
+// address of its own.
 QString WebsiteAddress();
 
-// Opens the website in the user's default browser. Nothing is reported when that fails.
+// What Help > Website and the About box's link open: the website, or while there is none the
+// documentation installed with the program (README.md), or the source tree's README when the
+// program runs from its build folder.
+QUrl WebsiteUrl();
+
+// Opens WebsiteUrl() with the desktop's default program. Throws AppError "Cannot open "<address>"."
+// when the desktop cannot open it.
 void OpenWebsite();
 
-// Test seam: when set, OpenWebsite() hands the address to this instead of the browser.
-void SetWebsiteOpenerForTests(std::function<void(const QUrl &)> opener);
+// Test seam: when set, OpenWebsite() hands the address to this instead of the desktop; its result
+// says whether the address could be opened.
+void SetWebsiteOpenerForTests(std::function<bool(const QUrl &)> opener);

@@ -5,6 +5,7 @@
 #include "languages/LanguageItemDelegate.h"
 #include "languages/StringTable.h"
 
+#include <QAbstractItemView>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -23,7 +24,20 @@ void LanguagePicker::showPopup()
         setItemDelegate(m_delegate);
         setMaxVisibleItems(16);
     }
+    // The list is as wide as its longest name needs, never narrower than the picker.
+    view()->setMinimumWidth(popupWidth());
     QComboBox::showPopup();
+}
+
+int LanguagePicker::popupWidth() const
+{
+    const QFontMetrics metrics(view()->font());
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(itemText(i)));
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view());
+    const int frame = 2 * view()->frameWidth() + 8;
+    return std::max(width(), LanguageItemDelegate::TextOffset.x() + widest + scrollBar + frame);
 }
 
 void LanguagePicker::setUiLanguage(int k)

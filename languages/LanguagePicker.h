@@ -23,6 +23,8 @@ public:
     LanguageItemDelegate *delegate() const { return m_delegate; }
 
     void showPopup() override;
+    // The width of the open list: room for the widest name in the interface language.
+    int popupWidth() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

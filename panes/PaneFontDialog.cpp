@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panes/PaneFontDialog.h"
 
+#include "languages/StringTable.h"
 #include "panes/DialogSeam.h"
 
 #include <QApplication>
@@ -17,6 +18,9 @@
 namespace {
 
 // The colours a font can be given, as the classic font dialogs offer them.
+// The label of the colour list in the string table; the colours' names follow it.
+constexpr int ColorLabelText = 350;
+
 struct NamedColor
 {
     const char *name;
@@ -64,13 +68,22 @@ PaneFontDialog::PaneFontDialog(QWidget *parent)
     for (const NamedColor &named : Colors)
         m_colorBox->addItem(swatch(QColor(named.rgb)), tr(named.name), QColor(named.rgb));
     if (effects && effects->layout()) {
-        auto *label = new QLabel(tr("&Color:"), effects);
-        label->setBuddy(m_colorBox);
-        effects->layout()->addWidget(label);
+        m_colorLabel = new QLabel(tr("&Color:"), effects);
+        m_colorLabel->setBuddy(m_colorBox);
+        effects->layout()->addWidget(m_colorLabel);
         effects->layout()->addWidget(m_colorBox);
     }
     connect(m_colorBox, &QComboBox::currentIndexChanged, this, &PaneFontDialog::showColorInSample);
     connect(this, &QFontDialog::currentFontChanged, this, &PaneFontDialog::showColorInSample);
+}
+
+void PaneFontDialog::setUiLanguage(int k)
+{
+    if (m_colorLabel)
+        m_colorLabel->setText(LoadText(1000 * k + ColorLabelText));
+    // The window text colour first, then the 16 named ones in their order.
+    for (int i = 0; i <= int(std::size(Colors)); ++i)
+        m_colorBox->setItemText(i, LoadText(1000 * k + ColorLabelText + 1 + i));
 }
 
 void PaneFontDialog::setFont(const QFont &font, const QColor &color)

@@ -7,6 +7,7 @@
 #include <QFontDialog>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 // The font dialog of the panes: Qt's own font dialog with a colour list in its effects group. It
@@ -22,6 +23,8 @@ public:
     const QFont &Font() const { return m_font; }
     const QColor &Color() const { return m_color; }
     void setFont(const QFont &font, const QColor &color);
+    // Names the colour list and its colours in interface language k.
+    void setUiLanguage(int k);
 
     // Opens the dialog modally with its own font; true when the user accepted a font.
     bool Execute();
@@ -34,6 +37,7 @@ private:
     void showColorInSample();
 
     QComboBox *m_colorBox = nullptr;
+    QLabel *m_colorLabel = nullptr;
     QLineEdit *m_sample = nullptr;
     QFont m_font;
     QColor m_color;

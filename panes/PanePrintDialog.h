@@ -7,8 +7,8 @@
 
 #include <memory>
 
-// The print dialog of the panes: the user picks the printer and the number of copies (no page
-// range, no selection, no printing to a file). It owns the current printer, so the printer and
+// The print dialog of the panes: the user picks the printer, or printing to a PDF file, and the
+// number of copies (no page range, no selection). It owns the current printer, so the printer and
 // the choices accepted once are offered again for the rest of the run.
 class PanePrintDialog : public QPrintDialog
 {
@@ -19,6 +19,10 @@ public:
 
     // Opens the dialog modally; true when the user chose to print.
     bool Execute();
+
+    // Where printing to a file goes when no printer is installed: Lexorant.pdf in the user's
+    // documents folder (the home folder when there is none).
+    static QString DefaultPdfFileName();
 
 private:
     PanePrintDialog(std::unique_ptr<QPrinter> printer, QWidget *parent);

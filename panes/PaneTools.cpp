@@ -3,11 +3,15 @@
 #include "panes/PaneTools.h"
 
 #include "core/AppError.h"
+#include "languages/StringTable.h"
+#include "panes/DialogSeam.h"
 #include "panes/PaneFontDialog.h"
 #include "panes/PanePrintDialog.h"
 #include "panes/TextEncoding.h"
 #include "panes/TextFile.h"
 #include "panes/TextFileDialog.h"
+
+#include <QMessageBox>
 
 #include <QPainter>
 #include <QPlainTextDocumentLayout>
@@ -18,8 +22,11 @@
 
 void PaneTools::Clear(QPlainTextEdit *pane)
 {
-    pane->setPlainText(QString());
-    QTextCursor cursor = pane->textCursor();
+    // An edit of the document, not a new text: the pane's undo memory keeps what was there.
+    QTextCursor cursor(pane->document());
+    cursor.select(QTextCursor::Document);
+    if (cursor.hasSelection())
+        cursor.removeSelectedText();
     cursor.setPosition(0);
     pane->setTextCursor(cursor);
 }
@@ -46,6 +53,7 @@ void PaneTools::Undo(QPlainTextEdit *pane)
 
 void PaneTools::ChooseFont(QPlainTextEdit *pane, PaneFontDialog *dialog)
 {
+    dialog->setFont(pane->font(), pane->palette().color(QPalette::Text));
     if (!dialog->Execute())
         return;
     pane->setFont(dialog->Font());
@@ -143,20 +151,81 @@ void PaneTools::PrintRows(const QStringList &rows, const QFont &font, const QCol
         throw AppError(QStringLiteral("Printing failed: the job could not be finished"));
 }
 
-void PaneTools::Open(QPlainTextEdit *pane, TextFileDialog *dialog)
+PaneTools::Opened PaneTools::Open(QPlainTextEdit *pane, TextFileDialog *dialog)
 {
     if (!dialog->Execute())
-        return;
-    const TextEncoding encoding = EncodingFromIndex(dialog->EncodingIndex());
-    SetText(pane, TextFile::read(dialog->FileName(), encoding));
+        return {};
+    const int index = dialog->EncodingIndex();
+    Opened opened;
+    opened.opened = true;
+    QString lineEnd;
+    QString text;
+    if (index >= 0 && index < EncodingCount) {
+        const TextEncoding encoding = EncodingFromIndex(index);
+        text = TextFile::read(dialog->FileName(), encoding, TextFile::PaneCapacity, &lineEnd);
+        opened.encoding = encoding.displayName();
+    } else {
+        const QByteArray bytes = TextFile::readBytes(dialog->FileName());
+        const DetectedEncoding detected = DetectEncoding(bytes);
+        const TextEncoding encoding = TextEncoding::fromName(detected.name);
+        text = TextFile::decodeFile(bytes, encoding, &lineEnd);
+        if (text.size() > TextFile::PaneCapacity)
+            throw AppError(QStringLiteral("Text exceeds memo capacity"));
+        opened.encoding = encoding.displayName();
+        opened.by = detected.by == DetectedEncoding::By::ByteOrderMark ? Opened::By::ByteOrderMark
+                                                                       : Opened::By::Content;
+    }
+    SetText(pane, text);
+    setLineEnd(pane, lineEnd);
+    return opened;
 }
 
-void PaneTools::Save(QPlainTextEdit *pane, TextFileDialog *dialog)
+QString PaneTools::UnstorableQuestion(const TextEncoding &encoding,
+                                      const TextEncoding::Unstorable &found, int k)
 {
-    if (!dialog->Execute())
+    const char32_t first = found.first;
+    const QString code = QStringLiteral("U+%1").arg(uint(first), 4, 16, QLatin1Char('0')).toUpper();
+    // A character that shows nothing by itself is named by its code alone.
+    const QString shown = QString::fromUcs4(&first, 1);
+    const bool visible = first > 0x20 && !(first >= 0xD800 && first < 0xE000) &&
+                         QChar::category(first) != QChar::Other_Control &&
+                         QChar::category(first) != QChar::Other_Format;
+    const QString character = visible ? QStringLiteral("\u201C%1\u201D %2").arg(shown, code) : code;
+    return LoadText(1000 * k + 303).arg(found.count).arg(encoding.displayName()) +
+           QLatin1Char('\n') + LoadText(1000 * k + 304).arg(character).arg(found.firstLine);
+}
+
+void PaneTools::Save(QPlainTextEdit *pane, TextFileDialog *dialog, int k)
+{
+    const QString text = WithLineEnd(Text(pane), LineEnd(pane));
+    for (;;) {
+        if (!dialog->Execute())
+            return;
+        const TextEncoding encoding = EncodingFromIndex(dialog->EncodingIndex());
+        const TextEncoding::Unstorable found = encoding.unstorable(text);
+        if (found.count > 0) {
+            QMessageBox question(QMessageBox::Warning, LoadText(1000 * k + 114),
+                                 UnstorableQuestion(encoding, found, k),
+                                 QMessageBox::Save | QMessageBox::Cancel, pane->window());
+            question.setDefaultButton(QMessageBox::Cancel);
+            if (DialogSeam::exec(question) != QMessageBox::Save)
+                continue;
+        }
+        TextFile::write(dialog->FileName(), text, encoding);
         return;
-    const TextEncoding encoding = EncodingFromIndex(dialog->EncodingIndex());
-    TextFile::write(dialog->FileName(), Text(pane), encoding);
+    }
+}
+
+QString PaneTools::LineEnd(const QPlainTextEdit *pane)
+{
+    const QString lineEnd = pane->property("lineEnd").toString();
+    // A text typed here, not read from a file, is saved the way this system ends its lines.
+    return lineEnd.isEmpty() ? QStringLiteral("\n") : lineEnd;
+}
+
+void PaneTools::setLineEnd(QPlainTextEdit *pane, const QString &lineEnd)
+{
+    pane->setProperty("lineEnd", lineEnd);
 }
 
 QString PaneTools::Text(const QPlainTextEdit *pane)

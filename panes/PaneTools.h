@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "panes/TextEncoding.h"
+
 #include <QColor>
 #include <QFont>
 #include <QStringList>
@@ -17,7 +19,7 @@ class TextFileDialog;
 class PaneTools
 {
 public:
-    // Empties the pane (which empties its undo memory) and puts the caret at the start.
+    // Empties the pane in one edit that Undo takes back, and puts the caret at the start.
     static void Clear(QPlainTextEdit *pane);
     // The pane's own clipboard and undo operations.
     static void Cut(QPlainTextEdit *pane);
@@ -25,8 +27,8 @@ public:
     static void Paste(QPlainTextEdit *pane);
     static void Undo(QPlainTextEdit *pane);
 
-    // Runs the font dialog from its own font; on OK the pane gets a copy of the chosen font and
-    // colour.
+    // Runs the font dialog from the pane's own font and colour; on OK the pane gets a copy of the
+    // chosen font and colour.
     static void ChooseFont(QPlainTextEdit *pane, PaneFontDialog *dialog);
 
     // Runs the print dialog; on OK prints the pane's rows on the chosen printer.
@@ -43,10 +45,29 @@ public:
     // A last row that is empty does not count, so an empty pane has none.
     static QStringList Rows(QPlainTextEdit *pane);
 
-    // Runs the open dialog and reads the chosen file into the pane.
-    static void Open(QPlainTextEdit *pane, TextFileDialog *dialog);
-    // Runs the save dialog and writes the pane to the chosen file.
-    static void Save(QPlainTextEdit *pane, TextFileDialog *dialog);
+    // What Open() read: the encoding used and how it was chosen.
+    struct Opened
+    {
+        enum class By { Dialog, ByteOrderMark, Content };
+        bool opened = false;
+        QString encoding; // TextEncoding::displayName()
+        By by = By::Dialog;
+    };
+    // Runs the open dialog and reads the chosen file into the pane. With no encoding chosen in
+    // the dialog the file's bytes decide (DetectEncoding()). The pane keeps the file's line end
+    // for saving.
+    static Opened Open(QPlainTextEdit *pane, TextFileDialog *dialog);
+    // Runs the save dialog and writes the pane to the chosen file with the pane's line end. When
+    // the chosen encoding cannot hold some characters, asks first (in interface language k)
+    // whether they may become "?"; Cancel there goes back to the dialog.
+    static void Save(QPlainTextEdit *pane, TextFileDialog *dialog, int k);
+    // The question Save() asks, in interface language k.
+    static QString UnstorableQuestion(const TextEncoding &encoding,
+                                      const TextEncoding::Unstorable &found, int k);
+
+    // The line end a pane's text is saved with: the one of the file last read into it, else LF.
+    static QString LineEnd(const QPlainTextEdit *pane);
+    static void setLineEnd(QPlainTextEdit *pane, const QString &lineEnd);
 
     // The pane's text: its lines joined by CR LF, no break after the last; wrapping adds none.
     static QString Text(const QPlainTextEdit *pane);

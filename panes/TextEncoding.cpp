@@ -10,6 +10,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
+#include <unicode/ucsdet.h>
 #include <unicode/unorm2.h>
 #include <unicode/uset.h>
 
@@ -422,7 +423,177 @@ QString utf16FromBytes(QByteArrayView bytes, bool bigEndian)
     return out;
 }
 
+// What a count of unstorable characters has found so far.
+struct UnstorableCount
+{
+    const UChar *start = nullptr;
+    qsizetype count = 0;
+    UChar32 first = 0;
+    qsizetype firstOffset = 0;
+};
+
+// Counts each character the converter has no bytes for and writes nothing in its place.
+void countUnstorable(const void *context, UConverterFromUnicodeArgs *args, const UChar *,
+                     int32_t length, UChar32 codePoint, UConverterCallbackReason reason,
+                     UErrorCode *status)
+{
+    if (reason > UCNV_IRREGULAR)
+        return;
+    auto *found = static_cast<UnstorableCount *>(const_cast<void *>(context));
+    if (found->count++ == 0) {
+        found->first = codePoint;
+        found->firstOffset = std::max<qsizetype>(0, (args->source - found->start) - length);
+    }
+    *status = U_ZERO_ERROR;
+}
+
+// The line (from 1) that offset lies on; CR LF, a lone CR and a lone LF each end a line.
+qsizetype lineOf(QStringView text, qsizetype offset)
+{
+    qsizetype line = 1;
+    const qsizetype end = std::min(offset, text.size());
+    for (qsizetype i = 0; i < end; ++i) {
+        const QChar c = text[i];
+        if (c == u'\n' || (c == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n')))
+            ++line;
+    }
+    return line;
+}
+
+bool validUtf8(QByteArrayView bytes)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    Converter converter(ucnv_open("UTF-8", &status));
+    if (U_FAILURE(status))
+        return false;
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                        &status);
+    const char *source = bytes.data();
+    const char *const end = source + bytes.size();
+    UChar buffer[4096];
+    for (;;) {
+        UChar *target = buffer;
+        status = U_ZERO_ERROR;
+        ucnv_toUnicode(converter.get(), &target, buffer + 4096, &source, end, nullptr, true,
+                       &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR)
+            continue;
+        return U_SUCCESS(status);
+    }
+}
+
+// ICU's detector names the standard an encoding follows; files on a desktop are written with the
+// Windows tables that extend them.
+QByteArray windowsTableFor(const QByteArray &detected)
+{
+    static const std::pair<const char *, const char *> tables[] = {
+        {"ISO-8859-1", "windows-1252"},   {"ISO-8859-2", "windows-1250"},
+        {"ISO-8859-7", "windows-1253"},   {"ISO-8859-8", "windows-1255"},
+        {"ISO-8859-8-I", "windows-1255"}, {"ISO-8859-9", "windows-1254"},
+        {"Shift_JIS", "windows-31j"},     {"GB18030", "windows-936-2000"},
+        {"Big5", "windows-950-2000"},     {"EUC-KR", "windows-949-2000"},
+    };
+    for (const auto &[standard, table] : tables) {
+        if (detected == standard)
+            return table;
+    }
+    return detected;
+}
+
 } // namespace
+
+TextEncoding::Unstorable TextEncoding::unstorable(QStringView text) const
+{
+    // UTF-16 holds every code unit, lone surrogates included, as it stands.
+    if (m_kind != Kind::Icu || text.isEmpty())
+        return {};
+    QString decomposed;
+    QStringView input = text;
+    if (m_composed) {
+        decomposed = decomposeFor1258(text);
+        input = decomposed;
+    }
+    Converter converter = openConverter(m_name);
+    UnstorableCount found;
+    found.start = uchars(input);
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(converter.get(), countUnstorable, &found, nullptr, nullptr, &status);
+    const UChar *source = found.start;
+    const UChar *const sourceEnd = source + input.size();
+    std::array<char, 64 * 1024> scratch;
+    for (;;) {
+        char *target = scratch.data();
+        status = U_ZERO_ERROR;
+        ucnv_fromUnicode(converter.get(), &target, scratch.data() + scratch.size(), &source,
+                         sourceEnd, nullptr, true, &status);
+        if (status != U_BUFFER_OVERFLOW_ERROR)
+            break;
+    }
+    if (found.count == 0)
+        return {};
+    return {found.count, char32_t(found.first), lineOf(input, found.firstOffset)};
+}
+
+QString TextEncoding::displayName() const
+{
+    static const std::pair<const char *, const char *> names[] = {
+        {"UTF-16LE", "UTF-16LE"},
+        {"UTF-16BE", "UTF-16BE"},
+        {"windows-874-2000", "windows-874"},
+        {"windows-31j", "shift_jis"},
+        {"windows-936-2000", "gb2312"},
+        {"windows-949-2000", "ks_c_5601-1987"},
+        {"windows-950-2000", "big5"},
+    };
+    for (const auto &[icu, shown] : names) {
+        if (m_name == icu)
+            return QString::fromLatin1(shown);
+    }
+    return QString::fromLatin1(m_name);
+}
+
+DetectedEncoding DetectEncoding(QByteArrayView bytes)
+{
+    const auto entry = [](const QByteArray &name) {
+        for (int i = 0; i < EntryCount; ++i) {
+            if (name == EntryNames[static_cast<size_t>(i)])
+                return i;
+        }
+        return -1;
+    };
+    const auto found = [&entry](const char *name, DetectedEncoding::By by) {
+        return DetectedEncoding{QByteArray(name), entry(QByteArray(name)), by};
+    };
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return found("UTF-8", DetectedEncoding::By::ByteOrderMark);
+    if (bytes.startsWith("\xFF\xFE"))
+        return found("UTF-16LE", DetectedEncoding::By::ByteOrderMark);
+    if (bytes.startsWith("\xFE\xFF"))
+        return found("UTF-16BE", DetectedEncoding::By::ByteOrderMark);
+    if (validUtf8(bytes))
+        return found("UTF-8", DetectedEncoding::By::Content);
+
+    UErrorCode status = U_ZERO_ERROR;
+    UCharsetDetector *detector = ucsdet_open(&status);
+    QByteArray name;
+    if (U_SUCCESS(status)) {
+        // The detector looks at the start of the text; a few hundred kilobytes are plenty.
+        const int32_t size = static_cast<int32_t>(std::min<qsizetype>(bytes.size(), 256 * 1024));
+        ucsdet_setText(detector, bytes.data(), size, &status);
+        const UCharsetMatch *match = ucsdet_detect(detector, &status);
+        if (U_SUCCESS(status) && match) {
+            const char *matched = ucsdet_getName(match, &status);
+            if (U_SUCCESS(status) && matched)
+                name = windowsTableFor(QByteArray(matched));
+        }
+        ucsdet_close(detector);
+    }
+    // A name the converters do not know (or no answer) leaves the locale's character set.
+    status = U_ZERO_ERROR;
+    if (name.isEmpty() || !Converter(ucnv_open(name.constData(), &status)) || U_FAILURE(status))
+        name = LocaleCodeset();
+    return DetectedEncoding{name, entry(name), DetectedEncoding::By::Content};
+}
 
 TextEncoding TextEncoding::fromName(const QByteArray &name, bool withMark)
 {

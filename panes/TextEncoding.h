@@ -34,6 +34,19 @@ public:
     // The text of bytes (which carry no mark).
     QString decode(QByteArrayView bytes) const;
 
+    // The characters of text that this encoding cannot hold and encode() writes as "?": how
+    // many, the first of them and the line it is on (counted from 1).
+    struct Unstorable
+    {
+        qsizetype count = 0;
+        char32_t first = 0;
+        qsizetype firstLine = 0;
+    };
+    Unstorable unstorable(QStringView text) const;
+
+    // The name people know the encoding by: "windows-1251", "shift_jis", "UTF-8".
+    QString displayName() const;
+
     bool operator==(const TextEncoding &other) const
     {
         return m_kind == other.m_kind && m_name == other.m_name;
@@ -60,6 +73,20 @@ TextEncoding EncodingFromIndex(int index);
 
 // The ICU converter name of list entry index, or the locale's character set outside 0..17.
 QByteArray EncodingNameFromIndex(int index);
+
+// What a file's bytes say about their encoding: a byte order mark (UTF-8, UTF-16 of either byte
+// order) decides; else bytes that are valid UTF-8 are UTF-8; else ICU's charset detector names
+// the most likely encoding, mapped to the Windows table it stands for (ISO-8859-1 to
+// windows-1252, Shift_JIS to windows-31j, ...). The list entry index when the encoding is one of
+// the list's, else -1.
+struct DetectedEncoding
+{
+    enum class By { ByteOrderMark, Content };
+    QByteArray name;
+    int index = -1;
+    By by = By::Content;
+};
+DetectedEncoding DetectEncoding(QByteArrayView bytes);
 
 // The character set of the current locale (nl_langinfo(CODESET)), "UTF-8" when it names none.
 QByteArray LocaleCodeset();

@@ -175,22 +175,46 @@ QString WithCrLf(QString text)
     return out;
 }
 
-QString TextFile::decodeFile(QByteArrayView bytes, const TextEncoding &encoding)
+QString WithLineEnd(QString text, QStringView lineEnd)
 {
+    if (lineEnd == u"\r\n" || lineEnd.isEmpty() || !text.contains(u'\r'))
+        return text;
+    return text.replace(QLatin1String("\r\n"), lineEnd.toString());
+}
+
+QString FirstLineEnd(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n')
+            return QStringLiteral("\n");
+        if (text[i] == u'\r')
+            return i + 1 < text.size() && text[i + 1] == u'\n' ? QStringLiteral("\r\n")
+                                                               : QStringLiteral("\r");
+    }
+    return QString();
+}
+
+QString TextFile::decodeFile(QByteArrayView bytes, const TextEncoding &encoding, QString *lineEnd)
+{
+    const auto done = [lineEnd](QString text) {
+        if (lineEnd)
+            *lineEnd = FirstLineEnd(text);
+        return WithCrLf(std::move(text));
+    };
     if (encoding.isUtf16()) {
         // Files written with either UTF-16 entry keep their byte order: a file's own mark decides.
         static const TextEncoding little = TextEncoding::fromName("UTF-16LE");
         static const TextEncoding big = TextEncoding::fromName("UTF-16BE");
         if (bytes.startsWith(little.byteOrderMark()))
-            return WithCrLf(little.decode(bytes.sliced(2)));
+            return done(little.decode(bytes.sliced(2)));
         if (bytes.startsWith(big.byteOrderMark()))
-            return WithCrLf(big.decode(bytes.sliced(2)));
-        return WithCrLf(encoding.decode(bytes));
+            return done(big.decode(bytes.sliced(2)));
+        return done(encoding.decode(bytes));
     }
     const QByteArray &mark = encoding.byteOrderMark();
     if (!mark.isEmpty() && bytes.startsWith(mark))
         bytes = bytes.sliced(mark.size());
-    return WithCrLf(encoding.decode(bytes));
+    return done(encoding.decode(bytes));
 }
 
 QByteArray TextFile::encodeFile(QStringView text, const TextEncoding &encoding)
@@ -198,7 +222,16 @@ QByteArray TextFile::encodeFile(QStringView text, const TextEncoding &encoding)
     return encoding.encode(text, encoding.byteOrderMark());
 }
 
-QString TextFile::read(const QString &fileName, const TextEncoding &encoding, qsizetype capacity)
+QString TextFile::read(const QString &fileName, const TextEncoding &encoding, qsizetype capacity,
+                       QString *lineEnd)
+{
+    QString text = decodeFile(readBytes(fileName, capacity), encoding, lineEnd);
+    if (text.size() > capacity)
+        throw capacityError();
+    return text;
+}
+
+QByteArray TextFile::readBytes(const QString &fileName, qsizetype capacity)
 {
     const QByteArray path = QFile::encodeName(localPath(fileName));
     // Non-blocking open so that a pipe without a writer cannot hang the window.
@@ -236,11 +269,7 @@ QString TextFile::read(const QString &fileName, const TextEncoding &encoding, qs
             throw capacityError();
     }
     bytes.resize(size);
-
-    QString text = decodeFile(bytes, encoding);
-    if (text.size() > capacity)
-        throw capacityError();
-    return text;
+    return bytes;
 }
 
 void TextFile::write(const QString &fileName, QStringView text, const TextEncoding &encoding)

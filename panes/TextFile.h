@@ -23,8 +23,12 @@ public:
     static constexpr qsizetype PaneCapacity = 24 * 1024 * 1024;
 
     // The text of the file at fileName, read with encoding; line breaks come back as CR LF.
+    // lineEnd, when given, receives the file's own line end (see FirstLineEnd()).
     static QString read(const QString &fileName, const TextEncoding &encoding,
-                        qsizetype capacity = PaneCapacity);
+                        qsizetype capacity = PaneCapacity, QString *lineEnd = nullptr);
+    // The bytes of the file at fileName, refused when they could not make a text of at most
+    // capacity units.
+    static QByteArray readBytes(const QString &fileName, qsizetype capacity = PaneCapacity);
 
     // Writes text (lines already joined by CR LF) to fileName with the encoding's mark. The new
     // content goes to a temporary file in the same folder that then replaces the old file, so a
@@ -33,7 +37,8 @@ public:
 
     // A file's bytes to text: the encoding's mark is skipped (either UTF-16 entry follows the
     // file's own FF FE or FE FF mark), the rest decoded, every line break made CR LF.
-    static QString decodeFile(QByteArrayView bytes, const TextEncoding &encoding);
+    static QString decodeFile(QByteArrayView bytes, const TextEncoding &encoding,
+                              QString *lineEnd = nullptr);
 
     // Text to a file's bytes: the encoding's mark, then the encoded text.
     static QByteArray encodeFile(QStringView text, const TextEncoding &encoding);
@@ -41,3 +46,7 @@ public:
 
 // text with every line break (CR LF, a lone CR, a lone LF) written as CR LF.
 QString WithCrLf(QString text);
+// text (line breaks as CR LF) with every CR LF written as lineEnd.
+QString WithLineEnd(QString text, QStringView lineEnd);
+// The first line break of text: "\r\n", "\n" or "\r"; empty when text has none.
+QString FirstLineEnd(QStringView text);

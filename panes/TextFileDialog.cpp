@@ -4,7 +4,10 @@
 
 #include "panes/DialogSeam.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
@@ -80,10 +83,12 @@ void TextFileDialog::accept()
         if (files.size() == 1) {
             const QFileInfo info(files.constFirst());
             if (info.exists() && !info.isDir()) {
-                QMessageBox question(QMessageBox::Warning, windowTitle(),
-                                     tr("%1 already exists.\nDo you want to replace it?")
-                                         .arg(QDir::toNativeSeparators(info.fileName())),
-                                     QMessageBox::Yes | QMessageBox::No, this);
+                QMessageBox question(
+                    QMessageBox::Warning, windowTitle(),
+                    QCoreApplication::translate("QFileDialog",
+                                                "%1 already exists.\nDo you want to replace it?")
+                        .arg(QDir::toNativeSeparators(info.fileName())),
+                    QMessageBox::Yes | QMessageBox::No, this);
                 question.setDefaultButton(QMessageBox::No);
                 if (DialogSeam::exec(question) != QMessageBox::Yes)
                     return;
@@ -93,8 +98,18 @@ void TextFileDialog::accept()
     QFileDialog::accept();
 }
 
+void TextFileDialog::setEncodingLabel(const QString &label)
+{
+    m_encodingLabel->setText(label);
+}
+
 void TextFileDialog::done(int result)
 {
+    // The file name's completion list is a window of its own: it goes with the dialog.
+    for (QCompleter *completer : findChildren<QCompleter *>()) {
+        if (completer->popup())
+            completer->popup()->hide();
+    }
     m_encodingIndex = m_encodingBox->currentIndex();
     if (result == QDialog::Accepted && !selectedFiles().isEmpty())
         m_fileName = selectedFiles().constFirst();

@@ -22,6 +22,9 @@ public:
     const QStringList &Encodings() const { return m_encodings; }
     void setEncodings(const QStringList &labels);
 
+    // The word in front of the encoding list, "Encoding:" in English.
+    void setEncodingLabel(const QString &label);
+
     // The list entry chosen when the dialog last closed; -1 for none.
     int EncodingIndex() const { return m_encodingIndex; }
     void setEncodingIndex(int index) { m_encodingIndex = index; }

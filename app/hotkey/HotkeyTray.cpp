@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/hotkey/HotkeyTray.h"
 
+#include <QWindow>
+
 #include "app/hotkey/GlobalHotkey.h"
 #include "app/hotkey/Shortcut.h"
 #include "app/hotkey/TFrmKey.h"
@@ -48,31 +50,42 @@ void HotkeyTray::WMHotKey(int id)
         return;
     if (FrmKey && FrmKey->isVisible())
         return;
-    if (!m_window->isVisible()) {
+    // A window that is hidden, or minimised out of sight, is brought back; only a window on the
+    // screen is hidden.
+    // The window manager may iconify the window without Qt hearing of a state change; a window
+    // that is not exposed is not on the screen either.
+    const QWindow *handle = m_window->windowHandle();
+    if (!m_window->isVisible() || m_window->isMinimized() || (handle && !handle->isExposed())) {
         Restore();
         return;
     }
     hideWindow();
 }
 
-// A minimized window counts as visible: it is hidden too, and comes back minimized.
 void HotkeyTray::hideWindow()
 {
-    m_savedWindowState = m_window->windowState() &
-                         (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    m_savedWindowState = m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
     m_trayIcon->showIcon();
     m_window->hide();
 }
 
+// The window comes back on the screen, whatever state it was in: maximised stays maximised, a
+// minimised window is shown normally; raised, active and with the keyboard focus.
 void HotkeyTray::Restore()
 {
     if (!m_window)
         return;
     m_trayIcon->hide();
+    // A window iconified without Qt hearing of it is withdrawn first: mapped again, it comes back
+    // as a new window does. One Qt knows to be minimised comes back with its state.
+    const QWindow *handle = m_window->windowHandle();
+    if (m_window->isVisible() && !m_window->isMinimized() && handle && !handle->isExposed())
+        m_window->hide();
+    const Qt::WindowStates state =
+        (m_window->isVisible() ? m_window->windowState() : m_savedWindowState) &
+        ~Qt::WindowMinimized;
     m_window->show();
-    m_window->setWindowState(m_savedWindowState);
-    if (!m_savedWindowState.testFlag(Qt::WindowMinimized)) {
-        m_window->raise();
-        m_window->activateWindow();
-    }
+    m_window->setWindowState(state);
+    m_window->raise();
+    m_window->activateWindow();
 }

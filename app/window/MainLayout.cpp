@@ -4,11 +4,16 @@
 
 #include <algorithm>
 
-MainLayout MainLayout::compute(QSize client)
+MainLayout MainLayout::compute(QSize client, double upperShare)
 {
     const int w = client.width();
     const int free = std::max(0, client.height() - 3 * PanelHeight);
-    const int upper = free / 2;
+    int upper = free / 2;
+    if (upperShare >= 0) {
+        upper = int(free * upperShare + 0.5);
+        const int least = std::min(MinimumPaneHeight, free / 2);
+        upper = std::clamp(upper, least, free - least);
+    }
 
     MainLayout l;
     l.panel1 = QRect(0, 0, w, PanelHeight);

@@ -9,7 +9,8 @@
 // panels of PanelHeight: one on top with the source picker and the upper pane's tools, one
 // between the panes with the target picker and the lower pane's tools, one at the bottom with the
 // Translate button. The upper pane gets half the height the panels leave, rounded down; the lower
-// pane the rest. The tool strips and the Translate button keep their distance to the right edge.
+// pane the rest, until the user drags the bar between the panes. The tool strips and the Translate
+// button keep their distance to the right edge.
 struct MainLayout
 {
     static constexpr int PanelHeight = 33;
@@ -28,5 +29,10 @@ struct MainLayout
     QRect transBtn;
     QRect status;
 
-    static MainLayout compute(QSize client);
+    // The smallest height the splitter leaves a pane.
+    static constexpr int MinimumPaneHeight = 40;
+
+    // upperShare, the part of the free height the user gave the upper pane with the splitter
+    // (the bar between the panes); below 0 for the laid-out half.
+    static MainLayout compute(QSize client, double upperShare = -1);
 };

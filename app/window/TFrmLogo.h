@@ -8,8 +8,10 @@
 class QLabel;
 class QPushButton;
 
-// The About box: the product title with its shadow, the website link, a notice line and OK.
-// It reads left to right in every interface language.
+// The About box: the program's icon, its title with a shadow and its version, a line on what it
+// is, the translation engine and its data, the licence and copyright, the icons' credit, the
+// website link (the documentation while there is no website) and OK. Its lines are in the
+// interface language; it reads left to right in every interface language.
 class TFrmLogo : public QDialog
 {
     Q_OBJECT
@@ -24,8 +26,14 @@ public:
     void OkBtnClick();
     void WebLinkLabelClick();
 
+    QLabel *IconLabel;
     QLabel *VerLabel2;
     QLabel *VerLabel1;
+    QLabel *VersionLabel;
+    QLabel *AboutLabel;
+    QLabel *EngineLabel;
+    QLabel *LicenceLabel;
+    QLabel *IconsLabel;
     QLabel *WebLabel;
     QLabel *WebLinkLabel;
     QLabel *CopyLabel;

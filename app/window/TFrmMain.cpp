@@ -16,6 +16,9 @@
 #include "languages/InterfaceLanguage.h"
 #include "languages/LanguagePicker.h"
 #include "languages/LanguagesMenu.h"
+#include "languages/MenuAccelerators.h"
+#include "languages/Messages.h"
+#include "languages/QtTranslations.h"
 #include "languages/StringTable.h"
 #include "panes/PaneFontDialog.h"
 #include "panes/PanePrintDialog.h"
@@ -27,6 +30,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -42,10 +46,20 @@ constexpr int MinimumFrameWidth = 625;
 constexpr int MinimumFrameHeight = 500;
 // How long closing waits for running translation jobs to stop.
 constexpr int AbandonWaitMs = 2000;
+// The caption of the interface-language submenus.
+constexpr int UserInterfaceText = 307;
+// The word in front of the file dialogs' encoding list.
+constexpr int EncodingLabelText = 308;
 } // namespace
 
 const QString TFrmMain::DesignFont = QStringLiteral("Tahoma");
-const QString TFrmMain::TextFileFilter = QStringLiteral("Text File(*.txt)|*.txt|All File(*.*)|*.*");
+
+// "Text File(*.txt)|*.txt|All File(*.*)|*.*" with the two file types named in language k.
+QString TFrmMain::TextFileFilter(int k)
+{
+    return LoadText(1000 * k + 309) + QStringLiteral("(*.txt)|*.txt|") + LoadText(1000 * k + 347) +
+           QStringLiteral("(*.*)|*.*");
+}
 
 TFrmMain::TFrmMain(QWidget *parent)
     : QMainWindow(parent)
@@ -170,7 +184,7 @@ void TFrmMain::FormShow()
 
 void TFrmMain::FormResize()
 {
-    const MainLayout layout = MainLayout::compute(m_client->size());
+    const MainLayout layout = MainLayout::compute(m_client->size(), m_upperShare);
     Panel1->setGeometry(layout.panel1);
     Memo1->setGeometry(layout.memo1);
     Panel2->setGeometry(layout.panel2);
@@ -241,12 +255,66 @@ bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_client && event->type() == QEvent::Resize)
         FormResize();
+    if (watched == Panel2 && dragSplitter(event))
+        return true;
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The bar between the panes is their splitter: dragging it shares the height anew.
+bool TFrmMain::dragSplitter(QEvent *event)
+{
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        m_splitGrab = int(mouse->position().y());
+        return true;
+    case QEvent::MouseMove: {
+        if (m_splitGrab < 0 || !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        const int free = m_client->height() - 3 * MainLayout::PanelHeight;
+        if (free <= 0)
+            return true;
+        const int top = int(Panel2->mapTo(m_client, mouse->position().toPoint()).y()) - m_splitGrab;
+        m_upperShare = std::clamp(double(top - MainLayout::PanelHeight) / free, 0.0, 1.0);
+        FormResize();
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (m_splitGrab < 0)
+            return false;
+        m_splitGrab = -1;
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TFrmMain::TransBtnClick()
 {
+    // Nothing to translate: nothing to do, nothing to say.
+    if (Memo1->document()->isEmpty())
+        return;
+    // A language into itself needs no service: the translation is the text as it stands.
+    if (LangComboBox1->currentIndex() >= 0 &&
+        LangComboBox1->currentIndex() == LangComboBox2->currentIndex()) {
+        QString text = Memo1->document()->toRawText();
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        Memo2->setPlainText(text);
+        Memo2->moveCursor(QTextCursor::Start);
+        m_status->clear();
+        m_status->setToolTip(QString());
+        return;
+    }
     m_road->start(uiLang());
+}
+
+void TFrmMain::showStatus(const QString &english)
+{
+    const QString text = LocalizedMessage(english, uiLang());
+    m_status->setText(text);
+    m_status->setToolTip(text);
 }
 
 void TFrmMain::N101Click()
@@ -284,15 +352,24 @@ void TFrmMain::N404Click()
 // Pane tools: one implementation for both panes, given the pane to work on.
 void TFrmMain::OpenBtn1Click()
 {
-    PaneTools::Open(Memo1, OpenTextFileDialog1);
+    const PaneTools::Opened opened = PaneTools::Open(Memo1, OpenTextFileDialog1);
+    if (!opened.opened)
+        return;
+    // Which encoding the file was read with when the program chose it, and how to choose another.
+    if (opened.by == PaneTools::Opened::By::Dialog)
+        showStatus(QString());
+    else
+        showStatus(FillPlaceholders(
+            LoadText(1000 + (opened.by == PaneTools::Opened::By::ByteOrderMark ? 305 : 306)),
+            {opened.encoding}));
 }
 void TFrmMain::SaveBtn1Click()
 {
-    PaneTools::Save(Memo1, SaveTextFileDialog1);
+    PaneTools::Save(Memo1, SaveTextFileDialog1, uiLang());
 }
 void TFrmMain::SaveBtn2Click()
 {
-    PaneTools::Save(Memo2, SaveTextFileDialog1);
+    PaneTools::Save(Memo2, SaveTextFileDialog1, uiLang());
 }
 void TFrmMain::NewBtn1Click()
 {
@@ -351,14 +428,17 @@ void TFrmMain::PrintBtn2Click()
     PaneTools::Print(Memo2, PrintDialog1);
 }
 
+// A message about the pair before is no longer true of the new one.
 void TFrmMain::LangComboBox1Change()
 {
     setReadingOrder(Memo1, LangComboBox1->currentIndex() + 1);
+    showStatus(QString());
 }
 
 void TFrmMain::LangComboBox2Change()
 {
     setReadingOrder(Memo2, LangComboBox2->currentIndex() + 1);
+    showStatus(QString());
 }
 
 void TFrmMain::ExchangeBtnClick()
@@ -367,14 +447,17 @@ void TFrmMain::ExchangeBtnClick()
     const int target = LangComboBox2->currentIndex();
     LangComboBox1->setCurrentIndex(target);
     LangComboBox2->setCurrentIndex(source);
-    Memo1->clear();
-    Memo2->clear();
+    // Emptied in an edit of each pane, so that Undo brings either text back.
+    PaneTools::Clear(Memo1);
+    PaneTools::Clear(Memo2);
+    showStatus(QString());
 }
 
 void TFrmMain::LangMenuClick(int source, int target)
 {
     LangComboBox1->setCurrentIndex(source - 1);
     LangComboBox2->setCurrentIndex(target - 1);
+    showStatus(QString());
 }
 
 void TFrmMain::UiChangeProc(int tag)
@@ -391,26 +474,54 @@ void TFrmMain::UiChangeProc(int tag)
 void TFrmMain::ApplyUiLanguage(int k)
 {
     const std::vector<UiTextRow> rows = {
-        {N1, UiTextRow::Caption, 101},         {N101, UiTextRow::Caption, 113},
-        {N102, UiTextRow::Caption, 105},       {N2, UiTextRow::Caption, 102},
-        {N3, UiTextRow::Caption, 103},         {N301, UiTextRow::Caption, 106},
-        {N303, UiTextRow::Caption, 470},       {N4, UiTextRow::Caption, 104},
-        {N403, UiTextRow::Caption, 110},       {N404, UiTextRow::Caption, 111},
-        {P2, UiTextRow::Caption, 110},         {P3, UiTextRow::Caption, 106},
-        {P5, UiTextRow::Caption, 136},         {P6, UiTextRow::Caption, 105},
-        {ExchangeBtn, UiTextRow::Hint, 112},   {OpenBtn1, UiTextRow::Hint, 113},
-        {SaveBtn1, UiTextRow::Hint, 114},      {SaveBtn2, UiTextRow::Hint, 114},
-        {NewBtn1, UiTextRow::Hint, 115},       {NewBtn2, UiTextRow::Hint, 115},
-        {CutBtn1, UiTextRow::Hint, 116},       {CutBtn2, UiTextRow::Hint, 116},
-        {CopyBtn1, UiTextRow::Hint, 117},      {CopyBtn2, UiTextRow::Hint, 117},
-        {PasteBtn1, UiTextRow::Hint, 118},     {PasteBtn2, UiTextRow::Hint, 118},
-        {UndoBtn1, UiTextRow::Hint, 119},      {UndoBtn2, UiTextRow::Hint, 119},
-        {FontBtn1, UiTextRow::Hint, 120},      {FontBtn2, UiTextRow::Hint, 120},
-        {PrintBtn1, UiTextRow::Hint, 121},     {PrintBtn2, UiTextRow::Hint, 121},
-        {TransBtn, UiTextRow::Caption, 124},   {TransBtn, UiTextRow::Hint, 124},
-        {LangComboBox1, UiTextRow::Hint, 125}, {LangComboBox2, UiTextRow::Hint, 126},
+        {N1, UiTextRow::Caption, 101},
+        {N101, UiTextRow::Caption, 113},
+        {N102, UiTextRow::Caption, 105},
+        {N2, UiTextRow::Caption, 102},
+        {N3, UiTextRow::Caption, 103},
+        {N301, UiTextRow::Caption, 106},
+        {N303, UiTextRow::Caption, 470},
+        {N4, UiTextRow::Caption, 104},
+        {N403, UiTextRow::Caption, 110},
+        {N404, UiTextRow::Caption, 111},
+        {P2, UiTextRow::Caption, 110},
+        {P3, UiTextRow::Caption, 106},
+        {P5, UiTextRow::Caption, 136},
+        {P6, UiTextRow::Caption, 105},
+        {ExchangeBtn, UiTextRow::Hint, 112},
+        {OpenBtn1, UiTextRow::Hint, 113},
+        {SaveBtn1, UiTextRow::Hint, 114},
+        {SaveBtn2, UiTextRow::Hint, 114},
+        {NewBtn1, UiTextRow::Hint, 115},
+        {NewBtn2, UiTextRow::Hint, 115},
+        {CutBtn1, UiTextRow::Hint, 116},
+        {CutBtn2, UiTextRow::Hint, 116},
+        {CopyBtn1, UiTextRow::Hint, 117},
+        {CopyBtn2, UiTextRow::Hint, 117},
+        {PasteBtn1, UiTextRow::Hint, 118},
+        {PasteBtn2, UiTextRow::Hint, 118},
+        {UndoBtn1, UiTextRow::Hint, 119},
+        {UndoBtn2, UiTextRow::Hint, 119},
+        {FontBtn1, UiTextRow::Hint, 120},
+        {FontBtn2, UiTextRow::Hint, 120},
+        {PrintBtn1, UiTextRow::Hint, 121},
+        {PrintBtn2, UiTextRow::Hint, 121},
+        {TransBtn, UiTextRow::Caption, 124},
+        {TransBtn, UiTextRow::Hint, 124},
+        {LangComboBox1, UiTextRow::Hint, 125},
+        {LangComboBox2, UiTextRow::Hint, 126},
+        {N302, UiTextRow::Caption, UserInterfaceText},
+        {P4, UiTextRow::Caption, UserInterfaceText},
     };
     ApplyUiTexts(rows, k);
+    // Alt and a letter open a menu, the letter alone chooses in an open one.
+    ApplyAccelerators({{N1, 101}, {N2, 102}, {N3, 103}, {N4, 104}}, k);
+    ApplyAccelerators({{N101, 113}, {N102, 105}}, k);
+    ApplyAccelerators({{N301, 106}, {N302, UserInterfaceText}}, k);
+    ApplyAccelerators({{N403, 110}, {N404, 111}}, k);
+    ApplyAccelerators({{P2, 110}, {P3, 106}, {P4, UserInterfaceText}, {P5, 136}, {P6, 105}}, k);
+    // Qt's own dialogs and message box buttons speak the interface language too.
+    QtTranslations::apply(k);
 
     EncodingNames.clear();
     for (int e = 1; e <= EncodingCount; ++e)
@@ -421,8 +532,11 @@ void TFrmMain::ApplyUiLanguage(int k)
         if (!dialog)
             continue;
         dialog->setEncodings(EncodingNames);
-        dialog->setFilter(TextFileFilter);
+        dialog->setFilter(TextFileFilter(k));
+        dialog->setEncodingLabel(LoadText(1000 * k + EncodingLabelText));
     }
+    if (PaneFontDialog *fonts = FontDialog1.ifMade())
+        fonts->setUiLanguage(k);
     emit encodingNamesChanged(EncodingNames);
     emit uiLanguageApplied(k);
 }

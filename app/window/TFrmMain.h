@@ -99,6 +99,9 @@ public:
     // The status line at the left of the bottom panel.
     QLabel *statusLine() const { return m_status; }
     InterfaceLanguageItems *uiLanguageItems() const { return m_uiItems; }
+    // The upper pane's part of the height the panes share, as the splitter set it; below 0 while
+    // the panes keep the laid-out half each.
+    double upperShare() const { return m_upperShare; }
     LanguagesMenu *languagesMenu() const { return m_languagesMenu; }
     const ImageList &images() const { return ImageList1; }
     // The global hotkey and the hiding into the notification area.
@@ -191,8 +194,8 @@ protected:
 private:
     // The font the window was designed with, used where it is installed.
     static const QString DesignFont;
-    // The file dialogs' filter, the same in every interface language.
-    static const QString TextFileFilter;
+    // The file dialogs' filter in interface language k.
+    static QString TextFileFilter(int k);
 
     // TFrmMainControls.cpp: making the controls and connecting them.
     void createMenus();
@@ -207,6 +210,9 @@ private:
     QToolButton *toolButton(QWidget *strip, const char *name, int index, int image);
 
     void placeExchangeButton();
+    // Puts a message (in English, as the program makes it) into the status line in the interface
+    // language; the empty text clears the line.
+    void showStatus(const QString &english);
     void registerHotkey();
     void createSelectionPopup();
     void createListenButtons();
@@ -222,6 +228,11 @@ private:
     HotkeyTray *m_hotkeyTray = nullptr;
     SelectionPopup *m_selectionPopup = nullptr;
     bool m_shownOnce = false;
+    // The splitter between the panes: the upper pane's part of the free height (below 0: half),
+    // and where the bar was grabbed while it is dragged (-1: not dragged).
+    bool dragSplitter(QEvent *event);
+    double m_upperShare = -1;
+    int m_splitGrab = -1;
 };
 
 // The main window while it exists.

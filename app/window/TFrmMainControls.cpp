@@ -9,6 +9,7 @@
 #include "languages/InterfaceLanguage.h"
 #include "languages/LanguagePicker.h"
 #include "languages/LanguagesMenu.h"
+#include "languages/StringTable.h"
 #include "panes/PaneFontDialog.h"
 #include "panes/PanePrintDialog.h"
 #include "panes/TextFileDialog.h"
@@ -18,6 +19,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 
 #include <tuple>
@@ -123,6 +125,11 @@ void TFrmMain::createPanels()
     LangComboBox2->setGeometry(4, 5, 193, ToolButtonSize);
     LangComboBox2->setToolTip(QStringLiteral("Translate to"));
     Panel5 = panel(Panel2, "Panel5");
+    // The bar between the panes is their splitter; its controls keep the usual pointer.
+    Panel2->setCursor(Qt::SplitVCursor);
+    Panel2->installEventFilter(this);
+    LangComboBox2->setCursor(Qt::ArrowCursor);
+    Panel5->setCursor(Qt::ArrowCursor);
 
     Panel3 = panel(m_client, "Panel3", QFrame::Panel);
     m_status = new QLabel(Panel3);
@@ -202,7 +209,11 @@ void TFrmMain::createDialogs()
         [this] { return makeTextFileDialog(QFileDialog::AcceptOpen, "OpenTextFileDialog1"); });
     SaveTextFileDialog1.setFactory(
         [this] { return makeTextFileDialog(QFileDialog::AcceptSave, "SaveTextFileDialog1"); });
-    FontDialog1.setFactory([this] { return named(new PaneFontDialog(this), "FontDialog1"); });
+    FontDialog1.setFactory([this] {
+        auto *dialog = named(new PaneFontDialog(this), "FontDialog1");
+        dialog->setUiLanguage(uiLang());
+        return dialog;
+    });
     PrintDialog1.setFactory([this] { return named(new PanePrintDialog(this), "PrintDialog1"); });
 }
 
@@ -210,7 +221,8 @@ TextFileDialog *TFrmMain::makeTextFileDialog(int acceptMode, const char *name)
 {
     auto *dialog = named(new TextFileDialog(QFileDialog::AcceptMode(acceptMode), this), name);
     dialog->setEncodings(EncodingNames);
-    dialog->setFilter(TextFileFilter);
+    dialog->setFilter(TextFileFilter(uiLang()));
+    dialog->setEncodingLabel(LoadText(1000 * uiLang() + 308));
     return dialog;
 }
 
@@ -225,6 +237,14 @@ void TFrmMain::setFocusOrder()
 void TFrmMain::connectSignals()
 {
     connect(TransBtn, &QPushButton::clicked, this, Guarded([this] { TransBtnClick(); }));
+    // Ctrl+Enter in either pane translates, as the Translate button does.
+    for (QPlainTextEdit *pane : {Memo1, Memo2}) {
+        for (const QKeySequence &keys :
+             {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+            auto *shortcut = new QShortcut(keys, pane, nullptr, nullptr, Qt::WidgetShortcut);
+            connect(shortcut, &QShortcut::activated, this, Guarded([this] { TransBtnClick(); }));
+        }
+    }
     connect(N101, &QAction::triggered, this, Guarded([this] { N101Click(); }));
     connect(N102, &QAction::triggered, this, Guarded([this] { N102Click(); }));
     connect(N301, &QAction::triggered, this, Guarded([this] { N301Click(); }));

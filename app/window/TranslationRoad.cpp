@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window/TranslationRoad.h"
 
+#include "languages/Messages.h"
 #include "languages/StringTable.h"
 #include "translate/ServiceClient.h"
 #include "translate/TMyThread.h"
@@ -205,6 +206,7 @@ void TranslationRoad::start(int uiLang)
     input.sourceCode = LoadText(m_from->currentIndex() + 1);
     input.targetCode = LoadText(m_to->currentIndex() + 1);
     m_placeholder = LoadText(1000 * uiLang + 127);
+    m_uiLang = uiLang;
     m_target->moveCursor(QTextCursor::Start);
     m_target->setPlainText(m_placeholder);
     ++m_placeholders;
@@ -285,7 +287,7 @@ void TranslationRoad::show(quint64 job, quint64 delivery, const JobResult &resul
 {
     m_shownDelivery = delivery;
     m_target->verticalScrollBar()->setValue(0);
-    const QString status = FinishedStatusText(result);
+    const QString status = LocalizedMessage(FinishedStatusText(result), m_uiLang);
     if (!status.isEmpty() || job == m_newest) {
         m_status->setText(status);
         m_status->setToolTip(status);

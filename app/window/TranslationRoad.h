@@ -88,6 +88,8 @@ private:
     QComboBox *m_to;
     QLabel *m_status;
     QString m_placeholder;
+    // The interface language of the newest start, for the status line's messages.
+    int m_uiLang = 1;
     quint64 m_newest = 0;
     int m_running = 0;
     // Jobs count their deliveries in the order they end; the pane shows the latest one in it.

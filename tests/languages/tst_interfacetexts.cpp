@@ -52,6 +52,24 @@ QString withoutEncodingQualifiers(QString text)
     return text;
 }
 
+// text without the words in Latin letters that english has too.
+QString withoutEnglishWords(QString text, const QString &english)
+{
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]+"));
+    QSet<QString> englishWords;
+    for (const QRegularExpressionMatch &match : word.globalMatch(english))
+        englishWords.insert(match.captured());
+    QString out;
+    qsizetype at = 0;
+    for (const QRegularExpressionMatch &match : word.globalMatch(text)) {
+        if (!englishWords.contains(match.captured()))
+            continue;
+        out += text.mid(at, match.capturedStart() - at);
+        at = match.capturedEnd();
+    }
+    return out + text.mid(at);
+}
+
 // Why a text is not written in the given scripts, or the empty text. Letters of the common
 // and inherited scripts (marks, prolonged sound marks, modifier apostrophes) go with any script.
 QString scriptProblem(const QString &text, const Scripts &scripts)
@@ -193,13 +211,22 @@ void TestInterfaceTexts::everyLanguage()
             continue;
         }
         QString ownPart = text;
-        if (offset >= 205) {
+        if (offset >= 205 && offset < 201 + EncodingCount) {
             const QString suffix = codePageSuffix(LoadText(1000 + offset));
             if (!text.endsWith(suffix) || text.size() == suffix.size()) {
                 report(offset, QStringLiteral("does not end in \"%1\" after a name").arg(suffix));
                 continue;
             }
             ownPart = withoutEncodingQualifiers(text.chopped(suffix.size()));
+        }
+        // Names that a message carries over from English (Apertium, GNU GPL, Mark James) stay in
+        // Latin letters; the rest of it is in the language's own script.
+        if (k != 1 && offset > 136 && (offset < 201 || offset >= 201 + EncodingCount)) {
+            const QString own = withoutEnglishWords(ownPart, LoadText(1000 + offset));
+            // A text that is all names or shares its one word with English ("Version %1") is
+            // checked as it stands.
+            if (std::any_of(own.begin(), own.end(), [](QChar c) { return c.isLetter(); }))
+                ownPart = own;
         }
         if (!latinAllowed.contains(ownPart)) {
             const QString problem = scriptProblem(ownPart, scripts);

@@ -74,7 +74,7 @@ void TestMainPanes::fileDialogsFollowTheInterfaceLanguage()
         for (int e = 1; e <= EncodingCount; ++e)
             german << LoadText(7000 + 200 + e);
         QCOMPARE(dialog->Encodings(), german);
-        QCOMPARE(dialog->Filter(), QStringLiteral("Text File(*.txt)|*.txt|All File(*.*)|*.*"));
+        QCOMPARE(dialog->Filter(), QStringLiteral("Textdatei(*.txt)|*.txt|Alle Dateien(*.*)|*.*"));
         QCOMPARE(dialog->EncodingIndex(), 4);
     }
 }
@@ -86,8 +86,10 @@ void TestMainPanes::buttonsWorkOnTheirOwnPane()
     m_window->NewBtn2->click();
     QCOMPARE(m_window->Memo1->toPlainText(), QStringLiteral("upper"));
     QCOMPARE(m_window->Memo2->toPlainText(), QString());
+    // Clearing is an edit: Undo brings the text back.
     m_window->UndoBtn2->click();
-    QCOMPARE(m_window->Memo2->toPlainText(), QString());
+    QCOMPARE(m_window->Memo2->toPlainText(), QStringLiteral("lower"));
+    m_window->Memo2->clear();
 
     m_window->Memo1->selectAll();
     m_window->CopyBtn1->click();
@@ -136,7 +138,7 @@ void TestMainPanes::fileOpenAndSaveRoundTrip()
     QCOMPARE(dialogs, 2);
     QCOMPARE(m_window->Memo2->toPlainText(), QString());
 
-    // Saving the lower pane in the same encoding writes CR LF between its lines.
+    // A new text in the lower pane is saved with this system's line end, LF.
     m_window->Memo2->setPlainText(QStringLiteral("мир\nмир"));
     const QString saved = dir.filePath(QStringLiteral("saved.txt"));
     DialogSeam::setAnswer([&](QDialog &dialog) {
@@ -148,7 +150,7 @@ void TestMainPanes::fileOpenAndSaveRoundTrip()
     m_window->SaveBtn2->click();
     QFile back(saved);
     QVERIFY(back.open(QIODevice::ReadOnly));
-    QCOMPARE(back.readAll(), QByteArray("\xec\xe8\xf0\r\n\xec\xe8\xf0"));
+    QCOMPARE(back.readAll(), QByteArray("\xec\xe8\xf0\n\xec\xe8\xf0"));
     QCOMPARE(m_errors, QStringList());
 }
 

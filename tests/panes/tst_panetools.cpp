@@ -6,12 +6,14 @@
 #include "panes/PaneFontDialog.h"
 #include "panes/PanePrintDialog.h"
 #include "panes/PaneTools.h"
+#include "panes/TextEncoding.h"
 #include "panes/TextFileDialog.h"
 
 #include <QClipboard>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -135,9 +137,9 @@ private slots:
     void init();
     void cleanup();
 
-    void clearThenUndoLeavesPaneEmpty();
+    void clearThenUndoBringsTextBack();
     void clipboardTools();
-    void fontDialogKeepsItsOwnFont();
+    void fontDialogStartsFromThePanesFont();
 
     void nameFilters_data();
     void nameFilters();
@@ -149,6 +151,14 @@ private slots:
     void printedPdfShowsThePaneRows();
     void printLaysRowsDownPages();
     void printFailureReachesErrorBox();
+    void printsToPdfWithoutPrinter();
+    void unstorableCharacters_data();
+    void unstorableCharacters();
+    void saveAsksBeforeLosingCharacters();
+    void openDetectsEncoding_data();
+    void openDetectsEncoding();
+    void savingKeepsTheFilesLineEnds_data();
+    void savingKeepsTheFilesLineEnds();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -179,20 +189,21 @@ void TestPaneTools::cleanup()
     m_window.reset();
 }
 
-void TestPaneTools::clearThenUndoLeavesPaneEmpty()
+void TestPaneTools::clearThenUndoBringsTextBack()
 {
     m_memo1->setFocus();
     QTest::keyClicks(m_memo1, QStringLiteral("typed text"));
     PaneTools::Clear(m_memo1);
+    QCOMPARE(m_memo1->toPlainText(), QString());
     QCOMPARE(m_memo1->textCursor().position(), 0);
     PaneTools::Undo(m_memo1);
-    QCOMPARE(m_memo1->toPlainText(), QString());
-    QVERIFY(!m_memo1->document()->isUndoAvailable());
+    QCOMPARE(m_memo1->toPlainText(), QStringLiteral("typed text"));
 
-    // An edit after the clear is undone on its own.
-    QTest::keyClicks(m_memo1, QStringLiteral("x"));
+    // Clearing an empty pane is no edit: Undo then takes back the one before.
+    PaneTools::Clear(m_memo1);
+    PaneTools::Clear(m_memo1);
     PaneTools::Undo(m_memo1);
-    QCOMPARE(m_memo1->toPlainText(), QString());
+    QCOMPARE(m_memo1->toPlainText(), QStringLiteral("typed text"));
 }
 
 void TestPaneTools::clipboardTools()
@@ -232,20 +243,22 @@ void TestPaneTools::clipboardTools()
     QCOMPARE(m_memo2->toPlainText(), QStringLiteral("AB"));
 }
 
-void TestPaneTools::fontDialogKeepsItsOwnFont()
+void TestPaneTools::fontDialogStartsFromThePanesFont()
 {
     PaneFontDialog dialog;
     QCOMPARE(dialog.Font().family(), QStringLiteral("Tahoma"));
     QCOMPARE(dialog.Font().pointSize(), 8);
-    QCOMPARE(dialog.Color(), QApplication::palette().color(QPalette::WindowText));
-    const QFont paneFont = m_memo1->font();
+    QFont upper(QStringLiteral("DejaVu Sans"), 11);
+    m_memo1->setFont(upper);
+    QFont lower(QStringLiteral("DejaVu Sans Mono"), 13);
+    m_memo2->setFont(lower);
 
     QFont chosen(QStringLiteral("DejaVu Serif"), 14);
     chosen.setStrikeOut(true);
     chosen.setUnderline(true);
     Answers answers;
     QList<QFont> shown;
-    // Cancel: the pane keeps its font, and the dialog its own.
+    // Cancel: the pane keeps its font.
     answers.add([&](QDialog &d) {
         auto &fonts = static_cast<PaneFontDialog &>(d);
         shown << fonts.currentFont();
@@ -261,30 +274,29 @@ void TestPaneTools::fontDialogKeepsItsOwnFont()
         colors->setCurrentIndex(colors->findText(QStringLiteral("Red")));
         return int(QDialog::Accepted);
     });
-    // Opened from Memo2 it starts with the font chosen for Memo1.
+    // Opened from Memo2 it starts with Memo2's own font, not the one just chosen for Memo1.
     answers.add([&](QDialog &d) {
         auto &fonts = static_cast<PaneFontDialog &>(d);
         shown << fonts.currentFont();
         return int(QDialog::Rejected);
     });
     PaneTools::ChooseFont(m_memo1, &dialog);
-    QCOMPARE(m_memo1->font(), paneFont);
-    QCOMPARE(dialog.Font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(m_memo1->font(), upper);
     PaneTools::ChooseFont(m_memo1, &dialog);
     PaneTools::ChooseFont(m_memo2, &dialog);
     QVERIFY(answers.done());
 
     QCOMPARE(shown.size(), 3);
-    QCOMPARE(shown[0].pointSize(), 8);
-    QCOMPARE(shown[1].pointSize(), 8);
+    QCOMPARE(shown[0].family(), upper.family());
+    QCOMPARE(shown[1].pointSize(), 11);
     QCOMPARE(m_memo1->font().family(), chosen.family());
     QCOMPARE(m_memo1->font().pointSize(), 14);
     QVERIFY(m_memo1->font().strikeOut());
     QVERIFY(m_memo1->font().underline());
     QCOMPARE(m_memo1->palette().color(QPalette::Text), QColor(Qt::red));
-    QCOMPARE(shown[2].family(), chosen.family());
-    QCOMPARE(shown[2].pointSize(), 14);
-    QCOMPARE(m_memo2->font(), paneFont);
+    QCOMPARE(shown[2].family(), lower.family());
+    QCOMPARE(shown[2].pointSize(), 13);
+    QCOMPARE(m_memo2->font(), lower);
 }
 
 void TestPaneTools::nameFilters_data()
@@ -361,13 +373,14 @@ void TestPaneTools::saveDialogSharedByBothPanes()
     answers.button(QMessageBox::No); // replacing declined: nothing written
     answers.file(QDialog::Accepted); // again, now replacing
     answers.button(QMessageBox::Yes);
-    PaneTools::Save(m_memo1, &save);
-    QCOMPARE(readAll(path), QByteArray("\xFF\xFEu\0p\0p\0e\0r\0\r\0\n\0p\0a\0n\0e\0", 24));
-    PaneTools::Save(m_memo2, &save);
+    PaneTools::Save(m_memo1, &save, 1);
+    // A typed text is saved with LF line ends.
+    QCOMPARE(readAll(path), QByteArray("\xFF\xFEu\0p\0p\0e\0r\0\n\0p\0a\0n\0e\0", 22));
+    PaneTools::Save(m_memo2, &save, 1);
     QCOMPARE(offeredName, path);
     QCOMPARE(offeredIndex, 0);
-    QCOMPARE(readAll(path).size(), 24);
-    PaneTools::Save(m_memo2, &save);
+    QCOMPARE(readAll(path).size(), 22);
+    PaneTools::Save(m_memo2, &save, 1);
     QCOMPARE(readAll(path), QByteArray("\xFF\xFEl\0o\0w\0e\0r\0", 12));
     QVERIFY(answers.done());
     QCOMPARE(answers.m_questions.size(), 2);
@@ -375,7 +388,7 @@ void TestPaneTools::saveDialogSharedByBothPanes()
 
     // A save that fails reaches the error box and writes nothing.
     answers.file(QDialog::Accepted, 2, dir.filePath(QStringLiteral("missing/x.txt")));
-    Guarded([&] { PaneTools::Save(m_memo1, &save); })();
+    Guarded([&] { PaneTools::Save(m_memo1, &save, 1); })();
     QCOMPARE(m_errors.size(), 1);
     QVERIFY(m_errors[0].startsWith(QStringLiteral("Cannot create file \"%1")
                                        .arg(dir.filePath(QStringLiteral("missing/x.txt")))));
@@ -511,16 +524,24 @@ void TestPaneTools::printFailureReachesErrorBox()
     dialog.printer()->setPrinterName(QStringLiteral("no such printer"));
     m_memo2->setPlainText(QStringLiteral("text"));
     Answers answers;
-    answers.add([](QDialog &d) {
-        d.done(QDialog::Accepted);
-        return int(QDialog::Accepted);
-    });
-    Guarded([&] { PaneTools::Print(m_memo2, &dialog); })();
     // Without that printer Qt keeps no printer at all, or, where printers exist, an invalid one.
-    QCOMPARE(m_errors.size(), 1);
-    QVERIFY2(m_errors[0] == QStringLiteral("There is no default printer currently selected.") ||
-                 m_errors[0] == QStringLiteral("Printer selected is not valid."),
-             qPrintable(m_errors[0]));
+    // With no printer at all the dialog offers printing to a file, so nothing fails then.
+    const bool printers = !QPrinterInfo::availablePrinterNames().isEmpty();
+    if (printers) {
+        answers.add([](QDialog &d) {
+            d.done(QDialog::Accepted);
+            return int(QDialog::Accepted);
+        });
+        Guarded([&] { PaneTools::Print(m_memo2, &dialog); })();
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors[0] == QStringLiteral("There is no default printer currently selected.") ||
+                     m_errors[0] == QStringLiteral("Printer selected is not valid."),
+                 qPrintable(m_errors[0]));
+    } else {
+        answers.add([](QDialog &) { return int(QDialog::Rejected); });
+        PaneTools::Print(m_memo2, &dialog);
+        m_errors << QString();
+    }
 
     // A job that cannot start is reported and the program goes on.
     dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
@@ -532,6 +553,229 @@ void TestPaneTools::printFailureReachesErrorBox()
     Guarded([&] { PaneTools::Print(m_memo2, &dialog); })();
     QCOMPARE(m_errors.size(), 2);
     QVERIFY2(m_errors[1].startsWith(QStringLiteral("Printing failed")), qPrintable(m_errors[1]));
+}
+
+void TestPaneTools::printsToPdfWithoutPrinter()
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("a printer is installed here: the dialog starts with it");
+    // The PDF goes to the home folder (there is no documents folder in it).
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QString pdf = PanePrintDialog::DefaultPdfFileName();
+    QCOMPARE(pdf, QDir(home.path()).filePath(QStringLiteral("Lexorant.pdf")));
+
+    m_memo1->setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    m_memo1->setPlainText(QStringLiteral("printed without a printer\nsecond line"));
+    PanePrintDialog dialog;
+    Answers answers;
+    bool toFile = false;
+    answers.add([&](QDialog &d) {
+        auto &print = static_cast<PanePrintDialog &>(d);
+        print.show(); // as a person sees it: the dialog takes its choices from the printer
+        QCoreApplication::processEvents();
+        toFile = print.testOption(QAbstractPrintDialog::PrintToFile) &&
+                 print.printer()->outputFileName() == pdf;
+        return int(QDialog::Accepted); // the dialog's own OK sets the printer up
+    });
+    Guarded([&] { PaneTools::Print(m_memo1, &dialog); })();
+    qputenv("HOME", oldHome);
+    QVERIFY(answers.done());
+    QVERIFY(toFile);
+    QVERIFY2(m_errors.isEmpty(),
+             qPrintable(m_errors.value(0) + dialog.printer()->outputFileName()));
+    QCOMPARE(dialog.printer()->outputFormat(), QPrinter::PdfFormat);
+    QCOMPARE(pdfLines(pdf), (QStringList{QStringLiteral("printed without a printer"),
+                                         QStringLiteral("second line")}));
+}
+
+void TestPaneTools::unstorableCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<uint>("first");
+    QTest::addColumn<int>("line");
+    QTest::newRow("Japanese in 1251")
+        << QStringLiteral("日本語のテキスト") << 10 << 8 << 0x65E5u << 1;
+    QTest::newRow("Cyrillic in 1251") << QStringLiteral("Привет, мир") << 10 << 0 << 0u << 0;
+    QTest::newRow("on the second line")
+        << QStringLiteral("Привет\r\nмир ✓ ✓") << 10 << 2 << 0x2713u << 2;
+    QTest::newRow("after a lone CR and LF") << QStringLiteral("a\rb\nñ") << 10 << 1 << 0xF1u << 3;
+    QTest::newRow("Greek in 1252") << QStringLiteral("αβγ") << 11 << 3 << 0x3B1u << 1;
+    QTest::newRow("outside the BMP") << QStringLiteral("a😀") << 11 << 1 << 0x1F600u << 1;
+    QTest::newRow("UTF-8 holds everything") << QStringLiteral("日本 😀") << 2 << 0 << 0u << 0;
+    QTest::newRow("lone surrogate in UTF-8")
+        << (QStringLiteral("ab") + QChar(0xD800)) << 2 << 1 << 0xD800u << 1;
+    QTest::newRow("UTF-16 keeps a lone surrogate") << QString(QChar(0xDC00)) << 0 << 0 << 0u << 0;
+    QTest::newRow("Vietnamese in 1258") << QStringLiteral("Tiếng Việt") << 17 << 0 << 0u << 0;
+    QTest::newRow("Thai in 1258") << QStringLiteral("ไทย") << 17 << 3 << 0xE44u << 1;
+}
+
+void TestPaneTools::unstorableCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(int, encoding);
+    QFETCH(int, count);
+    QFETCH(uint, first);
+    QFETCH(int, line);
+    const TextEncoding::Unstorable found = EncodingFromIndex(encoding).unstorable(text);
+    QCOMPARE(int(found.count), count);
+    QCOMPARE(uint(found.first), first);
+    QCOMPARE(int(found.firstLine), line);
+    // What is counted is what saving turns into "?".
+    const QByteArray bytes = EncodingFromIndex(encoding).encode(text);
+    if (encoding >= 4)
+        QCOMPARE(int(bytes.count('?')), count);
+}
+
+void TestPaneTools::saveAsksBeforeLosingCharacters()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("japanese.txt"));
+    TextFileDialog save(QFileDialog::AcceptSave);
+    save.setEncodings(encodingLabels());
+    save.setFilter(TextFilter);
+    m_memo1->setPlainText(QStringLiteral("日本語\nテキスト"));
+
+    Answers answers;
+    answers.file(QDialog::Accepted, 10, path); // windows-1251
+    answers.button(QMessageBox::Cancel);       // back to the dialog
+    answers.file(QDialog::Accepted, 2);        // UTF-8 this time: nothing to ask
+    PaneTools::Save(m_memo1, &save, 1);
+    QVERIFY(answers.done());
+    QCOMPARE(answers.asked(), 3);
+    QCOMPARE(answers.m_questions,
+             QStringList{QStringLiteral("7 characters cannot be stored in windows-1251 and would "
+                                        "become \"?\". Save anyway?\nThe first one is \u201C日"
+                                        "\u201D U+65E5 in line 1.")});
+    QCOMPARE(readAll(path),
+             QByteArray("\xEF\xBB\xBF") + QStringLiteral("日本語\nテキスト").toUtf8());
+
+    // Saving anyway writes the question marks; Cancel in the dialog then writes nothing.
+    answers.file(QDialog::Accepted, 10);
+    answers.button(QMessageBox::Yes); // the file exists: replace it
+    answers.button(QMessageBox::Save);
+    PaneTools::Save(m_memo1, &save, 1);
+    QCOMPARE(readAll(path), QByteArray("???\n????"));
+    answers.file(QDialog::Accepted, 10);
+    answers.button(QMessageBox::Yes);
+    answers.button(QMessageBox::Cancel);
+    answers.file(QDialog::Rejected);
+    m_memo1->setPlainText(QStringLiteral("日"));
+    PaneTools::Save(m_memo1, &save, 1);
+    QVERIFY(answers.done());
+    QCOMPARE(readAll(path), QByteArray("???\n????"));
+
+    // The question in the interface language.
+    QVERIFY(answers.m_questions.last().startsWith(QStringLiteral("1 characters")));
+    const TextEncoding cp1251 = EncodingFromIndex(10);
+    QCOMPARE(PaneTools::UnstorableQuestion(cp1251, cp1251.unstorable(QStringLiteral("a\nж日")), 7),
+             QStringLiteral("1 Zeichen können nicht in windows-1251 gespeichert werden und würden "
+                            "zu „?“. Trotzdem speichern?\nDas erste ist \u201C日\u201D U+65E5 in "
+                            "Zeile 2."));
+}
+
+void TestPaneTools::openDetectsEncoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<int>("by");
+    const QString russian = QStringLiteral(
+        "Съешь же ещё этих мягких французских булок, да выпей чаю. Широкая электрификация южных "
+        "губерний даст мощный толчок подъёму сельского хозяйства.");
+    const QString japanese = QStringLiteral("吾輩は猫である。名前はまだ無い。どこで生れたかとんと見"
+                                            "当がつかぬ。何でも薄暗いじめじめした所で"
+                                            "ニャーニャー泣いていた事だけは記憶している。");
+    const QString french =
+        QStringLiteral("Le cœur déçu mais l'âme plutôt naïve, Louÿs rêva de crapaüter en canoë "
+                       "au delà des îles, près du mälström où brûlent les novæ.");
+    const int bom = int(PaneTools::Opened::By::ByteOrderMark);
+    const int content = int(PaneTools::Opened::By::Content);
+    const int dialog = int(PaneTools::Opened::By::Dialog);
+    QByteArray big("\xFE\xFF");
+    for (QChar c : QStringLiteral("Привет\r\nмир"))
+        big.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    QTest::newRow("UTF-16BE with its mark")
+        << big << -1 << QStringLiteral("Привет\nмир") << QStringLiteral("UTF-16BE") << bom;
+    QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF") + russian.toUtf8() << -1
+                                         << russian << QStringLiteral("UTF-8") << bom;
+    QTest::newRow("UTF-8 without a mark")
+        << russian.toUtf8() << -1 << russian << QStringLiteral("UTF-8") << content;
+    QTest::newRow("windows-1251") << EncodingFromIndex(10).encode(russian) << -1 << russian
+                                  << QStringLiteral("windows-1251") << content;
+    QTest::newRow("Shift-JIS") << EncodingFromIndex(5).encode(japanese) << -1 << japanese
+                               << QStringLiteral("shift_jis") << content;
+    QTest::newRow("windows-1252") << EncodingFromIndex(11).encode(french) << -1 << french
+                                  << QStringLiteral("windows-1252") << content;
+    QTest::newRow("a chosen encoding wins")
+        << EncodingFromIndex(10).encode(QStringLiteral("мир")) << 11 << QStringLiteral("ìèð")
+        << QStringLiteral("windows-1252") << dialog;
+}
+
+void TestPaneTools::openDetectsEncoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, chosen);
+    QFETCH(QString, text);
+    QFETCH(QString, encoding);
+    QFETCH(int, by);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    TextFileDialog open(QFileDialog::AcceptOpen);
+    open.setEncodings(encodingLabels());
+    Answers answers;
+    answers.file(QDialog::Accepted, chosen, path);
+    const PaneTools::Opened opened = PaneTools::Open(m_memo1, &open);
+    QVERIFY(opened.opened);
+    QCOMPARE(m_memo1->toPlainText(), text);
+    QCOMPARE(opened.encoding, encoding);
+    QCOMPARE(int(opened.by), by);
+}
+
+void TestPaneTools::savingKeepsTheFilesLineEnds_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n") << QByteArray("one\r\ntwo\r\n");
+    QTest::newRow("LF") << QByteArray("one\ntwo\n") << QByteArray("one\ntwo\n");
+    QTest::newRow("CR") << QByteArray("one\rtwo") << QByteArray("one\rtwo");
+    QTest::newRow("mixed: the first decides")
+        << QByteArray("one\r\ntwo\nthree") << QByteArray("one\r\ntwo\r\nthree");
+    QTest::newRow("one line: as a new text") << QByteArray("one") << QByteArray("one\nadded");
+}
+
+void TestPaneTools::savingKeepsTheFilesLineEnds()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, saved);
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.txt"));
+    const QString out = dir.filePath(QStringLiteral("out.txt"));
+    QFile source(in);
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write(file);
+    source.close();
+    TextFileDialog open(QFileDialog::AcceptOpen);
+    open.setEncodings(encodingLabels());
+    TextFileDialog save(QFileDialog::AcceptSave);
+    save.setEncodings(encodingLabels());
+    Answers answers;
+    answers.file(QDialog::Accepted, 11, in);
+    PaneTools::Open(m_memo1, &open);
+    if (!file.contains('\n') && !file.contains('\r'))
+        m_memo1->appendPlainText(QStringLiteral("added"));
+    answers.file(QDialog::Accepted, 11, out);
+    PaneTools::Save(m_memo1, &save, 1);
+    QVERIFY(answers.done());
+    QCOMPARE(readAll(out), saved);
 }
 
 int main(int argc, char *argv[])

@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "app/settings/Settings.h"
 #include "app/window/TFrmMain.h"
+#include "languages/LanguagePicker.h"
 #include "translate/ServiceClient.h"
 #include "translate/TMyThread.h"
 
@@ -48,6 +49,8 @@ int CloseWhileJobsRun(const QString &endpoint, int jobs)
         TFrmMain window;
         QObject::connect(&window, &TFrmMain::closed, qApp, &QCoreApplication::quit);
         window.show();
+        // English into Spanish: a language into itself needs no service.
+        window.LangComboBox2->setCurrentIndex(2);
         for (int i = 0; i < jobs; ++i) {
             window.Memo1->setPlainText(QStringLiteral("text %1").arg(i));
             window.TransBtnClick();

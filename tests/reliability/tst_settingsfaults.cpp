@@ -6,6 +6,7 @@
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsFile.h"
 #include "app/window/TFrmMain.h"
+#include "languages/LanguagePicker.h"
 #include "translate/ServiceClient.h"
 
 #include "tests/support/TestHttpServer.h"
@@ -46,6 +47,8 @@ int RunWindow(const QString &endpoint, bool lockFolder)
         [](const QString &text) { std::printf("error %s\n", qUtf8Printable(text)); });
     TFrmMain window;
     window.show();
+    // English into Spanish: a language into itself needs no service.
+    window.LangComboBox2->setCurrentIndex(2);
     window.Memo1->setPlainText(QStringLiteral("Hello"));
     window.TransBtnClick();
     QElapsedTimer waiting;

@@ -339,26 +339,45 @@ void TestHotkeyDialogs::aboutTextsFollowLanguage()
     // The same in every language, and always left to right.
     QCOMPARE(FrmLogo->VerLabel1->text(), QStringLiteral("Lexorant 2.0"));
     QCOMPARE(FrmLogo->VerLabel2->text(), QStringLiteral("Lexorant 2.0"));
-    QCOMPARE(FrmLogo->WebLinkLabel->text(), WebsiteAddress());
+    // Without a website of its own the link names the documentation.
+    QCOMPARE(FrmLogo->WebLinkLabel->text(),
+             WebsiteAddress().isEmpty() ? LoadText(base + 345) : WebsiteAddress());
     QVERIFY(!FrmLogo->CopyLabel->text().isEmpty());
     QCOMPARE(FrmLogo->layoutDirection(), Qt::LeftToRight);
-    QCOMPARE(FrmLogo->VerLabel1->pos(), QPoint(21, 16));
-    QCOMPARE(FrmLogo->VerLabel2->pos(), QPoint(20, 16));
+    QCOMPARE(FrmLogo->VerLabel1->pos(), FrmLogo->VerLabel2->pos() + QPoint(1, 0));
     QCOMPARE(FrmLogo->focusWidget(), FrmLogo->OkBtn);
 }
 
 void TestHotkeyDialogs::aboutLinkOpensWebsiteAndStaysOpen()
 {
     QList<QUrl> opened;
-    SetWebsiteOpenerForTests([&opened](const QUrl &url) { opened << url; });
+    SetWebsiteOpenerForTests([&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    });
     FrmLogo = new TFrmLogo;
     FrmLogo->show();
     QVERIFY(QTest::qWaitForWindowExposed(FrmLogo));
     QTest::mouseClick(FrmLogo->WebLinkLabel, Qt::LeftButton);
-    QCOMPARE(opened, QList<QUrl>{QUrl(WebsiteAddress())});
+    QCOMPARE(opened, QList<QUrl>{WebsiteUrl()});
     QVERIFY(FrmLogo && FrmLogo->isVisible());
     QTest::mouseClick(FrmLogo->WebLabel, Qt::LeftButton);
     QCOMPARE(opened.size(), 1);
+
+    // Until there is a website the link leads to the README; a failure to open it is said.
+    if (WebsiteAddress().isEmpty()) {
+        QVERIFY(WebsiteUrl().isLocalFile());
+        QVERIFY(WebsiteUrl().toLocalFile().endsWith(QLatin1String("/README.md")));
+    }
+    QStringList errors;
+    Application::setErrorBoxHook([&errors](const QString &text) { errors << text; });
+    SetWebsiteOpenerForTests([](const QUrl &) { return false; });
+    QTest::mouseClick(FrmLogo->WebLinkLabel, Qt::LeftButton);
+    Application::setErrorBoxHook(nullptr);
+    const QUrl url = WebsiteUrl();
+    QCOMPARE(errors, QStringList{QStringLiteral("Cannot open \"%1\".")
+                                     .arg(url.isLocalFile() ? url.toLocalFile() : url.toString())});
+    QVERIFY(FrmLogo && FrmLogo->isVisible());
 }
 
 void TestHotkeyDialogs::aboutClosesAndClearsReference()

@@ -155,31 +155,38 @@ void TestHotkeyTray::hotkeyHidesAndRestores()
 void TestHotkeyTray::windowStateComesBack_data()
 {
     QTest::addColumn<int>("state");
-    QTest::newRow("maximized") << int(Qt::WindowMaximized);
-    QTest::newRow("minimized") << int(Qt::WindowMinimized);
-    QTest::newRow("normal") << int(Qt::WindowNoState);
+    QTest::addColumn<bool>("hides"); // the first press hides the window
+    QTest::addColumn<int>("restored");
+    QTest::newRow("maximized") << int(Qt::WindowMaximized) << true << int(Qt::WindowMaximized);
+    // A minimised window is out of sight already: the hotkey brings it back, shown normally.
+    QTest::newRow("minimized") << int(Qt::WindowMinimized) << false << int(Qt::WindowNoState);
+    QTest::newRow("normal") << int(Qt::WindowNoState) << true << int(Qt::WindowNoState);
 }
 
 void TestHotkeyTray::windowStateComesBack()
 {
     QFETCH(int, state);
+    QFETCH(bool, hides);
+    QFETCH(int, restored);
     const QRect normal = m_window->geometry();
     m_window->setWindowState(Qt::WindowStates(state));
     QTRY_COMPARE(int(m_window->windowState()), state);
     if (state == Qt::WindowMaximized)
         QTRY_VERIFY(m_window->width() > normal.width());
 
-    pressHotkey();
-    QTRY_VERIFY(!m_window->isVisible());
+    if (hides) {
+        pressHotkey();
+        QTRY_VERIFY(!m_window->isVisible());
+        QTest::qWait(600); // at a person's pace: Qt settles the focus it lost
+    }
     pressHotkey();
     QTRY_VERIFY(m_window->isVisible());
-    QTRY_COMPARE(int(m_window->windowState()), state);
-    if (state == Qt::WindowMaximized)
+    QTRY_COMPARE(int(m_window->windowState()), restored);
+    if (restored == Qt::WindowMaximized)
         QTRY_VERIFY(m_window->width() > normal.width());
-    if (state == Qt::WindowMinimized) {
-        // The server holds it iconified, not on the screen.
-        QTRY_VERIFY(!m_window->isActiveWindow());
-    }
+    // On the screen, in front and with the keyboard focus, from any state.
+    QTRY_VERIFY(m_window->isActiveWindow());
+    QVERIFY(!m_tray->trayIcon()->isVisible());
 }
 
 void TestHotkeyTray::openDialogBlocksHotkey_data()

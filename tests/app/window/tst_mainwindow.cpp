@@ -8,11 +8,15 @@
 #include "languages/LanguagePicker.h"
 #include "languages/StringTable.h"
 #include "panes/TextFileDialog.h"
+#include "translate/ServiceClient.h"
+
+#include "tests/support/TestHttpServer.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -28,6 +32,12 @@ QStringList checkedTags(QMenu *menu)
             tags << item->data().toString();
     }
     return tags;
+}
+
+// A menu caption as it reads, without the "&" that marks its access key.
+QString withoutAccessKey(QString caption)
+{
+    return caption.remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))).remove(QLatin1Char('&'));
 }
 } // namespace
 
@@ -50,6 +60,16 @@ private slots:
     void closeWritesLanguages();
     void closeWithoutStoreWritesNothing();
     void failedCloseWriteShowsMessageAndCloses();
+
+    void translateWithoutAService_data();
+    void translateWithoutAService();
+    void ctrlEnterTranslatesFromEitherPane();
+    void newPairClearsStatusLine_data();
+    void newPairClearsStatusLine();
+    void swapEmptyingIsUndoable();
+    void statusLineNamesLanguages_data();
+    void statusLineNamesLanguages();
+    void splitterSharesThePanes();
 
 private:
     std::unique_ptr<QTemporaryDir> m_config;
@@ -241,7 +261,7 @@ void TestMainWindow::firstShowSetsPickersPanesAndMarks()
     QCOMPARE(window.Memo2->layoutDirection(), Qt::LeftToRight);
     QCOMPARE(checkedTags(window.N302), QStringList{QStringLiteral("2")});
     QCOMPARE(checkedTags(window.P4), QStringList{QStringLiteral("2")});
-    QCOMPARE(window.N1->title(), QStringLiteral("Fichier"));
+    QCOMPARE(window.N1->title(), QStringLiteral("&Fichier"));
     QCOMPARE(window.LangComboBox1->toolTip(), LoadText(2125));
 }
 
@@ -298,12 +318,12 @@ void TestMainWindow::switchInterfaceLanguage()
     QCOMPARE(window.uiLang(), k);
     QCOMPARE(checkedTags(window.N302), QStringList{QString::number(k)});
     QCOMPARE(checkedTags(window.P4), QStringList{QString::number(k)});
-    QCOMPARE(window.N1->title(), file);
+    QCOMPARE(withoutAccessKey(window.N1->title()), file);
     QCOMPARE(window.TransBtn->text(), translate);
     QCOMPARE(window.TransBtn->toolTip(), translate);
     QCOMPARE(window.LangComboBox1->itemText(0), english);
-    QCOMPARE(window.N102->text(), LoadText(1000 * k + 105));
-    QCOMPARE(window.P5->text(), LoadText(1000 * k + 136));
+    QCOMPARE(withoutAccessKey(window.N102->text()), LoadText(1000 * k + 105));
+    QCOMPARE(withoutAccessKey(window.P5->text()), LoadText(1000 * k + 136));
     QCOMPARE(window.SaveBtn2->toolTip(), LoadText(1000 * k + 114));
     QCOMPARE(window.LangComboBox2->toolTip(), LoadText(1000 * k + 126));
     QCOMPARE(window.EncodingNames.size(), 18);
@@ -313,10 +333,11 @@ void TestMainWindow::switchInterfaceLanguage()
     QVERIFY(!window.SaveTextFileDialog1.ifMade());
     QCOMPARE(window.SaveTextFileDialog1->Encodings(), window.EncodingNames);
 
-    // Fixed in every language: the caption, the interface-language menus and their items.
+    // Fixed in every language: the caption and the interface-language items; the menus holding
+    // them are named in the interface language.
     QCOMPARE(window.windowTitle(), QStringLiteral("Lexorant"));
-    QCOMPARE(window.N302->title(), QStringLiteral("User Interface"));
-    QCOMPARE(window.P4->title(), QStringLiteral("User Interface"));
+    QCOMPARE(withoutAccessKey(window.N302->title()), LoadText(1000 * k + 307));
+    QCOMPARE(withoutAccessKey(window.P4->title()), LoadText(1000 * k + 307));
     QCOMPARE(window.N302->actions().at(1)->text(), QStringLiteral("français"));
     // Window, menus and pickers stay left to right, right-to-left interface or not.
     for (QWidget *widget :
@@ -369,6 +390,208 @@ void TestMainWindow::failedCloseWriteShowsMessageAndCloses()
     QVERIFY(!window.isVisible());
     QCOMPARE(closed.size(), 1);
     QCOMPARE(shown, QStringList{QStringLiteral("Failed to set data for 'UiLang'")});
+}
+
+void TestMainWindow::translateWithoutAService_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("translation"); // what the lower pane then holds
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("requests");
+    // A language into itself: the text as it stands, no request, no message (an old one goes).
+    QTest::newRow("English into English") << 0 << 0 << QStringLiteral("Hello\nworld")
+                                          << QStringLiteral("Hello\nworld") << QString() << 0;
+    QTest::newRow("Arabic into Arabic")
+        << 11 << 11 << QStringLiteral("مرحبا") << QStringLiteral("مرحبا") << QString() << 0;
+    // An empty pane: nothing happens, nothing is said; the panes and the old message stay.
+    QTest::newRow("empty pane") << 0 << 2 << QString() << QStringLiteral("before")
+                                << QStringLiteral("old message") << 0;
+    QTest::newRow("empty pane, same language")
+        << 0 << 0 << QString() << QStringLiteral("before") << QStringLiteral("old message") << 0;
+    QTest::newRow("English into Spanish")
+        << 0 << 2 << QStringLiteral("Hello") << QStringLiteral("Hola") << QString() << 1;
+}
+
+void TestMainWindow::translateWithoutAService()
+{
+    QFETCH(int, source);
+    QFETCH(int, target);
+    QFETCH(QString, text);
+    QFETCH(QString, translation);
+    QFETCH(QString, status);
+    QFETCH(int, requests);
+    TestHttpServer server;
+    server.setHandler([](const TestRequest &) { return TestReply::translation("Hola"); });
+    SetTranslationEndpoint(server.endpoint());
+    SetRequestsCancelled(false); // closing an earlier window cancelled its requests
+    TFrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.LangComboBox1->setCurrentIndex(source);
+    window.LangComboBox2->setCurrentIndex(target);
+    window.Memo1->setPlainText(text);
+    window.Memo2->setPlainText(QStringLiteral("before"));
+    window.statusLine()->setText(QStringLiteral("old message"));
+
+    window.TransBtn->click();
+    QTRY_COMPARE(window.Memo2->toPlainText(), translation);
+    QTest::qWait(100);
+    QCOMPARE(window.Memo2->toPlainText(), translation);
+    QCOMPARE(window.statusLine()->text(), status);
+    QCOMPARE(int(server.requests().size()), requests);
+    SetTranslationEndpoint(QString());
+}
+
+void TestMainWindow::ctrlEnterTranslatesFromEitherPane()
+{
+    TFrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.LangComboBox2->setCurrentIndex(0); // English into English: no service needed
+    window.Memo1->setPlainText(QStringLiteral("keyboard"));
+    const std::pair<QPlainTextEdit *, Qt::Key> presses[] = {{window.Memo1, Qt::Key_Return},
+                                                            {window.Memo2, Qt::Key_Return},
+                                                            {window.Memo1, Qt::Key_Enter}};
+    for (const auto &[pane, key] : presses) {
+        window.Memo2->setPlainText(QStringLiteral("old"));
+        pane->setFocus();
+        QTest::keyClick(pane, key, Qt::ControlModifier);
+        QCOMPARE(window.Memo2->toPlainText(), QStringLiteral("keyboard"));
+    }
+    // Enter alone still starts a new line.
+    window.Memo1->setFocus();
+    window.Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClick(window.Memo1, Qt::Key_Return);
+    QCOMPARE(window.Memo1->toPlainText(), QStringLiteral("keyboard\n"));
+}
+
+void TestMainWindow::newPairClearsStatusLine_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("swap button") << 0;
+    QTest::newRow("Languages menu") << 1;
+    QTest::newRow("source picker") << 2;
+    QTest::newRow("target picker") << 3;
+}
+
+void TestMainWindow::newPairClearsStatusLine()
+{
+    QFETCH(int, way);
+    TFrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.statusLine()->setText(QStringLiteral("Translation failed: an old reason"));
+    switch (way) {
+    case 0:
+        window.ExchangeBtn->click();
+        break;
+    case 1:
+        window.LangMenuClick(2, 7);
+        break;
+    case 2:
+        window.LangComboBox1->setCurrentIndex(4);
+        emit window.LangComboBox1->activated(4);
+        break;
+    default:
+        window.LangComboBox2->setCurrentIndex(4);
+        emit window.LangComboBox2->activated(4);
+        break;
+    }
+    QCOMPARE(window.statusLine()->text(), QString());
+}
+
+void TestMainWindow::swapEmptyingIsUndoable()
+{
+    TFrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Memo1->setPlainText(QStringLiteral("source text"));
+    window.Memo2->setPlainText(QStringLiteral("translation"));
+    window.ExchangeBtn->click();
+    QCOMPARE(window.LangComboBox1->currentIndex(), 2);
+    QCOMPARE(window.LangComboBox2->currentIndex(), 0);
+    QCOMPARE(window.Memo1->toPlainText(), QString());
+    QCOMPARE(window.Memo2->toPlainText(), QString());
+    // Each pane's Undo brings its own text back: the tool button and Ctrl+Z alike.
+    window.UndoBtn1->click();
+    QCOMPARE(window.Memo1->toPlainText(), QStringLiteral("source text"));
+    QCOMPARE(window.Memo2->toPlainText(), QString());
+    window.Memo2->setFocus();
+    QTest::keyClick(window.Memo2, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(window.Memo2->toPlainText(), QStringLiteral("translation"));
+}
+
+void TestMainWindow::statusLineNamesLanguages_data()
+{
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("English") << 1 << QStringLiteral("no installed pair or chain from en to ja")
+                             << QStringLiteral("Translation failed: no installed pair or chain "
+                                               "from English to Japanese");
+    QTest::newRow("German") << 7 << QStringLiteral("no installed pair or chain from en to ja")
+                            << QStringLiteral("Übersetzung fehlgeschlagen: kein installiertes Paar "
+                                              "und keine Kette von Englisch nach Japanisch");
+    QTest::newRow("French, a reason of its own")
+        << 2 << QStringLiteral("the fr-es engine failed on text from fr to es")
+        << QStringLiteral("Échec de la traduction : the fr-es engine failed on text from français "
+                          "to espagnol");
+}
+
+void TestMainWindow::statusLineNamesLanguages()
+{
+    QFETCH(int, k);
+    QFETCH(QString, reason);
+    QFETCH(QString, shown);
+    TestHttpServer server;
+    server.setHandler([reason](const TestRequest &) {
+        return TestReply::json(QStringLiteral(R"({"responseData": null, "responseDetails": "%1", )"
+                                              R"("responseStatus": 400})")
+                                   .arg(reason)
+                                   .toUtf8());
+    });
+    SetTranslationEndpoint(server.endpoint());
+    SetRequestsCancelled(false);
+    Settings().UiLang = k;
+    TFrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.LangComboBox2->setCurrentIndex(9);
+    window.Memo1->setPlainText(QStringLiteral("Hello"));
+    window.TransBtnClick();
+    QTRY_COMPARE(window.statusLine()->text(), shown);
+    SetTranslationEndpoint(QString());
+}
+
+void TestMainWindow::splitterSharesThePanes()
+{
+    TFrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int upper = window.Memo1->height();
+    QCOMPARE(window.upperShare(), -1.0);
+    // Dragging the bar between the panes down by 100 pixels.
+    const QPoint grab(window.Panel2->width() / 2 - 100, 10);
+    QTest::mousePress(window.Panel2, Qt::LeftButton, Qt::NoModifier, grab);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(0, 100)),
+                     QPointF(window.Panel2->mapToGlobal(grab + QPoint(0, 100))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.Panel2, &move);
+    QTest::mouseRelease(window.Panel2, Qt::LeftButton, Qt::NoModifier, grab + QPoint(0, 100));
+    QCOMPARE(window.Memo1->height(), upper + 100);
+    QCOMPARE(window.Panel2->y(), window.Memo1->geometry().bottom() + 1);
+    QCOMPARE(window.Memo2->geometry().bottom() + 1, window.Panel3->y());
+    // The share stays when the window grows; no pane goes below its least height.
+    window.resize(window.width(), window.height() + 200);
+    QTRY_VERIFY(window.Memo1->height() > upper + 100);
+    QMouseEvent far(QEvent::MouseMove, QPointF(grab + QPoint(0, 5000)),
+                    QPointF(window.Panel2->mapToGlobal(grab + QPoint(0, 5000))), Qt::NoButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QTest::mousePress(window.Panel2, Qt::LeftButton, Qt::NoModifier, grab);
+    QCoreApplication::sendEvent(window.Panel2, &far);
+    QCOMPARE(window.Memo2->height(), MainLayout::MinimumPaneHeight);
 }
 
 int main(int argc, char *argv[])

@@ -336,8 +336,9 @@ void TestTranslationRoad::serviceExplainsMissingTranslation()
     window.Memo1->setPlainText(QStringLiteral("Hello"));
 
     window.TransBtnClick();
-    QTRY_COMPARE(window.statusLine()->text(),
-                 QStringLiteral("Translation failed: no installed pair or chain from en to ar"));
+    QTRY_COMPARE(
+        window.statusLine()->text(),
+        QStringLiteral("Translation failed: no installed pair or chain from English to Arabic"));
     QCOMPARE(window.Memo2->toPlainText(), QString());
 
     window.TransBtnClick();
