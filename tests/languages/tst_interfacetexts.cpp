@@ -193,7 +193,7 @@ void TestInterfaceTexts::everyLanguage()
             continue;
         }
         QString ownPart = text;
-        if (offset >= 205) {
+        if (offset >= 205 && offset < 201 + EncodingCount) {
             const QString suffix = codePageSuffix(LoadText(1000 + offset));
             if (!text.endsWith(suffix) || text.size() == suffix.size()) {
                 report(offset, QStringLiteral("does not end in \"%1\" after a name").arg(suffix));

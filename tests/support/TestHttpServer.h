@@ -40,6 +40,8 @@ struct TestRequest
     QByteArray target;
     // Request line and header lines, without the blank line that ends them.
     QByteArray head;
+    // The body, as long as its Content-Length says.
+    QByteArray body;
 
     // The value of a header (name matched case-insensitively), or empty.
     QByteArray header(const QByteArray &name) const
@@ -256,9 +258,23 @@ private:
             }
             head.append(buffer, got);
         }
+        QByteArray body = head.mid(head.indexOf("\r\n\r\n") + 4);
         head.truncate(head.indexOf("\r\n\r\n"));
         TestRequest request;
         request.head = head;
+        const qsizetype length = request.header("Content-Length").toLongLong();
+        while (body.size() < length) {
+            if (!waitFor(client, POLLIN)) {
+                return;
+            }
+            char buffer[4096];
+            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            if (got <= 0) {
+                return;
+            }
+            body.append(buffer, got);
+        }
+        request.body = body.left(length);
         const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
         request.method = requestLine.value(0);
         request.target = requestLine.value(1);
