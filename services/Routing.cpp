@@ -3,7 +3,6 @@
 #include "services/Routing.h"
 
 #include "languages/StringTable.h"
-#include "services/HttpCall.h"
 #include "services/InterfaceTexts.h"
 #include "translate/ServiceClient.h"
 
@@ -42,14 +41,9 @@ PairSet BuiltInOfflinePairs()
     return pairs;
 }
 
-PairSet FetchOfflinePairs(const QString &endpoint)
+PairSet OfflinePairsForEndpoint(const QString &endpoint)
 {
-    HttpCall call;
-    call.url = endpoint + QStringLiteral("/languages");
-    const HttpAnswer answer = PerformHttpCall(call, QStringLiteral("the offline engine"));
-    if (answer.status != 200)
-        throw TranslationError(QStringLiteral("the translation service lists no languages"));
-    return ParseLibreTranslateLanguages(answer.body).pairs;
+    return endpoint == DefaultEndpoint() ? BuiltInOfflinePairs() : PairSet::all();
 }
 
 RouteChoice ChooseRoute(int source, int target, const PairSet &offline,
@@ -93,6 +87,12 @@ Route RouteFor(int source, int target, const ServicesState &state, const Route &
     case RouteKind::Offline: {
         Route route = offline;
         route.kind = RouteKind::Offline;
+        // Beside online services the status line tells which one translated; alone the
+        // offline engine needs no mention.
+        for (const OnlineService &service : state.services) {
+            if (service.enabled)
+                route.doneText = ServicesText(uiLang, ServicesTextId::TranslatedOffline);
+        }
         return route;
     }
     case RouteKind::Online: {
@@ -101,6 +101,7 @@ Route RouteFor(int source, int target, const ServicesState &state, const Route &
         route.kind = RouteKind::Online;
         route.profile = ProfileOf(service.kind);
         route.request = MakeRequestFn(service, state.languages.value(choice.service));
+        route.doneText = ServicesText(uiLang, ServicesTextId::TranslatedBy).arg(route.profile.name);
         return route;
     }
     case RouteKind::None:

@@ -19,9 +19,10 @@
 PairSet BuiltInOfflinePairs();
 // Reads "en:fr*,es;fr:en*" ("*": through a chain) with the catalogue's codes.
 PairSet ParseOfflinePairs(const QString &table);
-// Asks the local service at endpoint for its pairs (GET <endpoint>/languages). Throws
-// TranslationError when it has no such list (a classic endpoint).
-PairSet FetchOfflinePairs(const QString &endpoint);
+// The pairs the translation service at endpoint covers: the shipped table for the built-in
+// endpoint (Lexorant's own service), every pair for another server that the user chose with the
+// "Endpoint" setting or --endpoint, which is asked for every pair as before.
+PairSet OfflinePairsForEndpoint(const QString &endpoint);
 
 enum class RouteKind {
     Offline,
@@ -68,6 +69,8 @@ struct Route
     RequestFn request;
     QString message;
     RouteKind kind = RouteKind::None;
+    // What the status line says once the translation is in: "Translated by DeepL".
+    QString doneText;
 };
 
 // The route of source -> target. offline is the offline engine's route (its profile and request

@@ -28,9 +28,10 @@ JobCount &Jobs()
 
 } // namespace
 
-TMyThread::TMyThread(JobInput input)
+TMyThread::TMyThread(JobInput input, RequestFn request)
     : QThread(nullptr)
     , m_input(std::move(input))
+    , m_request(request ? std::move(request) : RequestFn(RequestTranslation))
 {
     qRegisterMetaType<JobResult>();
     {
@@ -56,7 +57,7 @@ void TMyThread::run()
             m_input.lines = m_input.linesSource();
             m_input.linesSource = nullptr;
         }
-        result = RunTranslationJob(m_input, RequestTranslation,
+        result = RunTranslationJob(m_input, m_request,
                                    [this](int done, int total) { emit progress(done, total); });
     } catch (...) {
         result.complete = false;

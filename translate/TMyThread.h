@@ -21,7 +21,9 @@ class TMyThread : public QThread
 {
     Q_OBJECT
 public:
-    explicit TMyThread(JobInput input);
+    // request translates each chunk; without one the job asks the translation service of
+    // RequestTranslation().
+    explicit TMyThread(JobInput input, RequestFn request = {});
     ~TMyThread() override;
 
     // Stops every running job: their requests fail at once and they deliver nothing more. Waits
@@ -45,5 +47,6 @@ private:
     void bodyEnded();
 
     JobInput m_input;
+    RequestFn m_request;
     bool m_counted = true;
 };

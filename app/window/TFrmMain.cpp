@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window/TFrmMain.h"
 
+#include "app/services/TranslationServices.h"
+
 #include "app/Application.h"
 #include "app/Website.h"
 #include "app/hotkey/HotkeyTray.h"
@@ -75,6 +77,9 @@ void TFrmMain::FormCreate()
     createToolStrips();
     createPanes();
     m_road = new TranslationRoad(Memo1, Memo2, LangComboBox1, LangComboBox2, m_status, this);
+    m_services = new TranslationServices(this);
+    m_road->setRouter(
+        [this](int source, int target, int k) { return m_services->route(source, target, k); });
     createDialogs();
     setFocusOrder();
     connectSignals();

@@ -23,6 +23,7 @@ class QPushButton;
 class QToolButton;
 class TextFileDialog;
 class TranslationRoad;
+class TranslationServices;
 class TrayIcon;
 class HotkeyTray;
 
@@ -100,6 +101,8 @@ public:
     const ImageList &images() const { return ImageList1; }
     // The global hotkey and the hiding into the notification area.
     HotkeyTray *hotkeyTray() const { return m_hotkeyTray; }
+    // The online services: their dialog, routing, the target picker's marks, the language hint.
+    TranslationServices *translationServices() const { return m_services; }
 
     // Main menu.
     QMenuBar *MainMenu1;
@@ -207,6 +210,7 @@ private:
     InterfaceLanguageItems *m_uiItems;
     LanguagesMenu *m_languagesMenu;
     TranslationRoad *m_road = nullptr;
+    TranslationServices *m_services = nullptr;
     HotkeyTray *m_hotkeyTray = nullptr;
     bool m_shownOnce = false;
 };

@@ -201,6 +201,15 @@ TranslationRoad::~TranslationRoad()
 
 void TranslationRoad::start(int uiLang)
 {
+    Route route;
+    if (m_router) {
+        route = m_router(m_from->currentIndex() + 1, m_to->currentIndex() + 1, uiLang);
+        if (!route.request) {
+            m_status->setText(route.message);
+            m_status->setToolTip(route.message);
+            return;
+        }
+    }
     JobInput input;
     input.sourceCode = LoadText(m_from->currentIndex() + 1);
     input.targetCode = LoadText(m_to->currentIndex() + 1);
@@ -216,11 +225,12 @@ void TranslationRoad::start(int uiLang)
     };
 
     const quint64 job = ++m_newest;
+    m_doneText = route.doneText;
     ++m_running;
     m_status->clear();
     m_status->setToolTip(QString());
 
-    auto *thread = new TMyThread(input);
+    auto *thread = new TMyThread(input, route.request);
     // Queued: the job's signals come from its worker thread, and a connection to this object
     // dies with it.
     connect(
@@ -285,7 +295,9 @@ void TranslationRoad::show(quint64 job, quint64 delivery, const JobResult &resul
 {
     m_shownDelivery = delivery;
     m_target->verticalScrollBar()->setValue(0);
-    const QString status = FinishedStatusText(result);
+    QString status = FinishedStatusText(result);
+    if (status.isEmpty() && job == m_newest)
+        status = m_doneText;
     if (!status.isEmpty() || job == m_newest) {
         m_status->setText(status);
         m_status->setToolTip(status);

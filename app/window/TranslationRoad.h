@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "services/Routing.h"
 #include "translate/TranslationJob.h"
 
 #include <QFont>
@@ -69,6 +70,12 @@ public:
     // Starts one job; uiLang chooses the placeholder text.
     void start(int uiLang);
 
+    // Chooses the translator of each job by its pair (LanguageIndex of source and target). A
+    // route without a request function starts no job: its message goes to the status line.
+    // Without a router every job asks RequestTranslation().
+    using Router = std::function<Route(int source, int target, int uiLang)>;
+    void setRouter(Router router) { m_router = std::move(router); }
+
     // Jobs started and not yet ended.
     int running() const { return m_running; }
 
@@ -88,6 +95,9 @@ private:
     QComboBox *m_to;
     QLabel *m_status;
     QString m_placeholder;
+    Router m_router;
+    // What the status line says when the newest job has translated everything.
+    QString m_doneText;
     quint64 m_newest = 0;
     int m_running = 0;
     // Jobs count their deliveries in the order they end; the pane shows the latest one in it.
