@@ -106,8 +106,8 @@ void TFrmServices::load(int uiLang)
         item->setCheckState(service.enabled ? Qt::Checked : Qt::Unchecked);
     }
     TestResult->clear();
+    KeyringNote->clear(); // until the keyring answers
     applyTexts();
-    showKeyringState(m_services->keyringAnswered());
     List->setCurrentRow(0);
 }
 
@@ -132,6 +132,20 @@ void TFrmServices::showKeyringState(bool inKeyring)
 {
     KeyringNote->setText(ServicesText(m_uiLang, inKeyring ? ServicesTextId::KeyInKeyring
                                                           : ServicesTextId::KeyForRunOnly));
+}
+
+void TFrmServices::takeStoredKey(ServiceKind kind, const QString &key)
+{
+    for (int i = 0; i < m_list.size(); ++i) {
+        if (m_list[i].kind != kind || !m_list[i].key.isEmpty())
+            continue;
+        if (i == m_row) {
+            if (!KeyEdit->text().isEmpty())
+                continue;
+            KeyEdit->setText(key);
+        }
+        m_list[i].key = key;
+    }
 }
 
 void TFrmServices::keepEdits()

@@ -31,6 +31,8 @@ public:
     // The services as the dialog shows them now, in order.
     QList<OnlineService> services() const;
     void showKeyringState(bool inKeyring);
+    // A key read from the keyring after the dialog opened; a key the user typed stays.
+    void takeStoredKey(ServiceKind kind, const QString &key);
 
     // Runs the Test of the selected service; testFinished() tells when its answer is shown.
     void runTest();

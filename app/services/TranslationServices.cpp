@@ -272,6 +272,24 @@ void TranslationServices::showDialog()
         m_dialog = new TFrmServices(this, m_window);
     m_dialog->load(m_window->uiLang());
     m_dialog->open();
+    // The dialog shows the stored keys, and whether a keyring answers at all.
+    const quint64 generation = m_generation;
+    for (const OnlineService &service : std::as_const(m_state.services)) {
+        const ServiceKind kind = service.kind;
+        m_keys->read(KeyringAccount(kind),
+                     [this, kind, generation](const QString &key, bool answered) {
+                         m_keyringAnswered = answered;
+                         const int at = indexOf(kind);
+                         if (generation != m_generation || at < 0)
+                             return;
+                         if (m_state.services[at].key.isEmpty() && !key.isEmpty())
+                             m_state.services[at].key = key;
+                         if (m_dialog) {
+                             m_dialog->takeStoredKey(kind, m_state.services[at].key);
+                             m_dialog->showKeyringState(answered);
+                         }
+                     });
+    }
 }
 
 void TranslationServices::checkHint()

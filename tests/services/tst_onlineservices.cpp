@@ -4,6 +4,7 @@
 // address rule, and routing per pair.
 
 #include "languages/StringTable.h"
+#include "services/LanguageHint.h"
 #include "services/OnlineService.h"
 #include "services/Routing.h"
 #include "tests/services/FakeServices.h"
@@ -494,6 +495,41 @@ private slots:
         QVERIFY(ParseOfflinePairs(table) == BuiltInOfflinePairs());
         QVERIFY(BuiltInOfflinePairs().has(Lang("en"), Lang("fr")));
         QVERIFY(!BuiltInOfflinePairs().has(Lang("en"), Lang("de")));
+    }
+
+    // CLD2's reliable answers only, in the catalogue's codes.
+    void languageHint_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("French") << "Le chat dort sur le canapé pendant que les enfants jouent "
+                                   "dans le jardin avec leurs amis."
+                                << "fr";
+        QTest::newRow("German") << "Der Hund schläft im Garten, während die Kinder mit ihren "
+                                   "Freunden draußen spielen."
+                                << "de";
+        QTest::newRow("Hebrew is iw") << "החתול ישן על הספה בזמן שהילדים משחקים בגינה עם החברים "
+                                         "שלהם כל אחר הצהריים."
+                                      << "iw";
+        QTest::newRow("Traditional Chinese") << "我們今天在學校學習了很多關於歷史和地理的知識，"
+                                                "老師講得非常清楚，大家都聽得很認真。"
+                                             << "zh-TW";
+        QTest::newRow("too short") << "Bonjour"
+                                   << "";
+        QTest::newRow("no letters") << "1234 5678 90 !!! ??? ... 1234 5678 90"
+                                    << "";
+    }
+
+    void languageHint()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, code);
+        const int expected = code.isEmpty() ? 0 : LanguageOfCode(code);
+        QCOMPARE(DetectTextLanguage(text), expected);
+        // Offered only when it differs from the source picker's language.
+        QCOMPARE(HintLanguage(text, Lang("en")), expected);
+        if (expected != 0)
+            QCOMPARE(HintLanguage(text, expected), 0);
     }
 
     void savedServices()
