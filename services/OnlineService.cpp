@@ -499,12 +499,19 @@ ServiceLanguages ParseLibreTranslateLanguages(const QByteArray &bytes)
         }
         targets << into;
     }
+    // A language may be a target only, without an entry of its own.
+    QStringList named = codes;
+    for (const QStringList &into : std::as_const(targets)) {
+        for (const QString &code : into) {
+            if (!named.contains(code))
+                named << code;
+        }
+    }
     ServiceLanguages languages;
     languages.known = true;
     for (int language = 1; language <= LanguageCount; ++language) {
-        const QString code = FirstOffered(LibreTranslateCodes(language), codes);
-        languages.sourceCodes[language] = code;
-        languages.targetCodes[language] = code;
+        languages.sourceCodes[language] = FirstOffered(LibreTranslateCodes(language), codes);
+        languages.targetCodes[language] = FirstOffered(LibreTranslateCodes(language), named);
     }
     for (int source = 1; source <= LanguageCount; ++source) {
         const int at = codes.indexOf(languages.sourceCodes[source]);

@@ -254,6 +254,8 @@ private slots:
                 {"code":"es","name":"Spanish","targets":["en"]},
                 {"code":"iw","name":"Hebrew","targets":[]}])");
         QVERIFY(fromLibre.pairs.has(Lang("en"), Lang("es")));
+        QVERIFY(ParseLibreTranslateLanguages(R"([{"code":"be","targets":["ru"]}])")
+                    .pairs.has(Lang("be"), Lang("ru"))); // a target without an entry
         QVERIFY(fromLibre.pairs.has(Lang("en"), Lang("iw")));
         QVERIFY(!fromLibre.pairs.has(Lang("es"), Lang("iw")));
         QVERIFY(!fromLibre.pairs.has(Lang("iw"), Lang("en")));
