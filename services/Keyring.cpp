@@ -14,7 +14,9 @@ KeyStore::KeyStore(QObject *parent)
 void KeyStore::read(const QString &account,
                     std::function<void(const QString &key, bool keyringAnswered)> done)
 {
-    auto *job = new QKeychain::ReadPasswordJob(serviceName(), this);
+    // A job lives until its answer comes, even past this object: QtKeychain's Secret Service
+    // backend still calls a job that was deleted while it waited.
+    auto *job = new QKeychain::ReadPasswordJob(serviceName());
     job->setInsecureFallback(false);
     job->setAutoDelete(true);
     job->setKey(account);
@@ -38,9 +40,9 @@ void KeyStore::write(const QString &account, const QString &key,
 {
     QKeychain::Job *job = nullptr;
     if (key.isEmpty()) {
-        job = new QKeychain::DeletePasswordJob(serviceName(), this);
+        job = new QKeychain::DeletePasswordJob(serviceName());
     } else {
-        auto *writing = new QKeychain::WritePasswordJob(serviceName(), this);
+        auto *writing = new QKeychain::WritePasswordJob(serviceName());
         writing->setTextData(key);
         job = writing;
     }

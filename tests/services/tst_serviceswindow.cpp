@@ -159,8 +159,8 @@ private slots:
         dialog->Buttons->button(QDialogButtonBox::Ok)->click();
         QTRY_VERIFY(!services->keyringAnswered());
         services->showDialog();
-        QCOMPARE(dialog->KeyringNote->text(),
-                 QStringLiteral("No keyring answered: the key is kept for this run only."));
+        QTRY_COMPARE(dialog->KeyringNote->text(),
+                     QStringLiteral("No keyring answered: the key is kept for this run only."));
         QCOMPARE(dialog->List->item(0)->text(), QStringLiteral("DeepL"));
         dialog->reject();
 
