@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -195,10 +196,15 @@ void TFrmServices::move(int by)
     keepEdits();
     m_list.swapItemsAt(from, to);
     m_languages.swapItemsAt(from, to);
-    QListWidgetItem *item = List->takeItem(from);
-    List->insertItem(to, item);
+    // The edits are kept: moving the item must not store them into another service.
     m_row = -1;
+    {
+        const QSignalBlocker quiet(List);
+        QListWidgetItem *item = List->takeItem(from);
+        List->insertItem(to, item);
+    }
     List->setCurrentRow(to);
+    select(to);
 }
 
 void TFrmServices::showOffers()

@@ -13,6 +13,7 @@
 #include "translate/ServiceClient.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -95,7 +96,10 @@ TranslationServices::TranslationServices(TFrmMain *window)
     connect(window->Memo1, &QPlainTextEdit::textChanged, &m_hintTimer, qOverload<>(&QTimer::start));
     connect(window->LangComboBox1, &QComboBox::currentIndexChanged, &m_hintTimer,
             qOverload<>(&QTimer::start));
-    connect(window->statusLine(), &QLabel::linkActivated, this, [this] { acceptHint(); });
+    // The status line stays plain text (it shows what services answer); a click on the hint
+    // takes it.
+    window->statusLine()->installEventFilter(this);
+    window->statusLine()->setMouseTracking(true);
 
     load();
     updateMarks();
@@ -308,12 +312,30 @@ void TranslationServices::checkHint()
     const int uiLang = m_window->uiLang();
     const QString name = LoadText(1000 * uiLang + offered);
     m_offered = offered;
-    m_hintText =
-        QStringLiteral("<a href=\"hint\">%1</a>")
-            .arg(ServicesText(uiLang, ServicesTextId::LooksLike).arg(name).toHtmlEscaped());
-    status->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_hintText = ServicesText(uiLang, ServicesTextId::LooksLike).arg(name);
     status->setText(m_hintText);
     status->setToolTip(QString());
+}
+
+bool TranslationServices::hintShown() const
+{
+    return m_offered != 0 && m_window->statusLine()->text() == m_hintText;
+}
+
+bool TranslationServices::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window->statusLine()) {
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+            if (hintShown())
+                m_window->statusLine()->setCursor(Qt::PointingHandCursor);
+            else
+                m_window->statusLine()->unsetCursor();
+        } else if (event->type() == QEvent::MouseButtonRelease && hintShown()) {
+            acceptHint();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TranslationServices::acceptHint()

@@ -48,8 +48,13 @@ public:
 
     // Checks the source text for the language hint now (normally a moment after typing stops).
     void checkHint();
-    // Switches the source to the offered language and translates.
+    // Switches the source to the offered language and translates; a click on the status line
+    // while it shows the hint does so.
     void acceptHint();
+    bool hintShown() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     // Routing changed: services, their keys or languages, or the offline engine's pairs.

@@ -155,6 +155,13 @@ private slots:
         dialog->AddressEdit->setText(server.endpoint());
         dialog->KeyEdit->setText(QStringLiteral("secret-key-123:fx"));
         dialog->UpBtn->click(); // DeepL first
+        // Each service keeps its own address and key through the move.
+        QCOMPARE(dialog->services()[0].kind, ServiceKind::DeepL);
+        QCOMPARE(dialog->services()[0].address, server.endpoint());
+        QCOMPARE(dialog->services()[0].key, QStringLiteral("secret-key-123:fx"));
+        QVERIFY(dialog->services()[1].address.isEmpty());
+        QVERIFY(dialog->services()[1].key.isEmpty());
+        QCOMPARE(dialog->AddressEdit->text(), server.endpoint());
         dialog->PreferOnlineBox->setChecked(true);
         dialog->Buttons->button(QDialogButtonBox::Ok)->click();
         QTRY_VERIFY(!services->keyringAnswered());
@@ -211,7 +218,8 @@ private slots:
         QCOMPARE(window.LangComboBox1->currentIndex(), 0); // never by itself
         QCOMPARE(server.requests().size(), 0);
 
-        services->acceptHint();
+        QCOMPARE(window.statusLine()->textFormat(), Qt::PlainText);
+        QTest::mouseClick(window.statusLine(), Qt::LeftButton);
         QCOMPARE(window.LangComboBox1->currentIndex(), French - 1);
         QTRY_COMPARE(window.Memo2->toPlainText(), QStringLiteral("ok"));
         QVERIFY(server.requests().first().target.contains("langpair=fr%7Ces"));
