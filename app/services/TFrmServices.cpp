@@ -45,6 +45,7 @@ TFrmServices::TFrmServices(TranslationServices *services, QWidget *parent)
     TestBtn = Named(new QPushButton(this), "TestBtn");
     TestResult = Named(new QLabel(this), "TestResult");
     TestResult->setWordWrap(true);
+    TestResult->setTextFormat(Qt::PlainText); // it shows what a service answered
     TestResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
     KeyringNote = Named(new QLabel(this), "KeyringNote");
     KeyringNote->setWordWrap(true);
