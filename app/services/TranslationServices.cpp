@@ -98,8 +98,10 @@ TranslationServices::TranslationServices(TFrmMain *window)
             qOverload<>(&QTimer::start));
     // The status line stays plain text (it shows what services answer); a click on the hint
     // takes it.
-    window->statusLine()->installEventFilter(this);
-    window->statusLine()->setMouseTracking(true);
+    m_status = window->statusLine();
+    connect(m_status, &QObject::destroyed, this, [this] { m_status = nullptr; });
+    m_status->installEventFilter(this);
+    m_status->setMouseTracking(true);
 
     load();
     updateMarks();
@@ -319,17 +321,19 @@ void TranslationServices::checkHint()
 
 bool TranslationServices::hintShown() const
 {
-    return m_offered != 0 && m_window->statusLine()->text() == m_hintText;
+    return m_offered != 0 && m_status && m_status->text() == m_hintText;
 }
 
 bool TranslationServices::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window->statusLine()) {
+    // The status line may still get events while the window is being destroyed: only the label
+    // itself is used here.
+    if (m_status && watched == m_status) {
         if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
             if (hintShown())
-                m_window->statusLine()->setCursor(Qt::PointingHandCursor);
+                m_status->setCursor(Qt::PointingHandCursor);
             else
-                m_window->statusLine()->unsetCursor();
+                m_status->unsetCursor();
         } else if (event->type() == QEvent::MouseButtonRelease && hintShown()) {
             acceptHint();
             return true;

@@ -11,6 +11,7 @@
 
 class KeyStore;
 class QAction;
+class QLabel;
 class TFrmMain;
 
 // The online services in the main window: the Options > Translation services item and its
@@ -69,6 +70,8 @@ private:
     int indexOf(ServiceKind kind) const;
 
     TFrmMain *m_window;
+    // The status line, until it is destroyed.
+    QLabel *m_status = nullptr;
     KeyStore *m_keys;
     QAction *m_item;
     ServicesState m_state;
