@@ -352,7 +352,7 @@ QString KeyringAccount(ServiceKind kind)
     return kind == ServiceKind::DeepL ? QStringLiteral("deepl") : QStringLiteral("libretranslate");
 }
 
-ServiceProfile ProfileOf(ServiceKind kind)
+ServiceProfile ProfileOf(ServiceKind kind, int charLimit)
 {
     ServiceProfile profile;
     profile.name = ServiceName(kind);
@@ -360,6 +360,8 @@ ServiceProfile ProfileOf(ServiceKind kind)
     // DeepL takes up to 128 KiB a request; LibreTranslate servers commonly limit a request's
     // characters (its --char-limit), and public ones to a few thousand.
     profile.maxChars = kind == ServiceKind::DeepL ? 5000 : 2000;
+    if (charLimit > 0)
+        profile.maxChars = std::min(profile.maxChars, charLimit);
     profile.inFlight = 2;
     return profile;
 }
@@ -593,7 +595,21 @@ ServiceLanguages FetchLanguages(const OnlineService &service)
         const HttpAnswer targets = Get(service, QStringLiteral("/v2/languages?type=target"));
         return ParseDeepLLanguages(sources.body, targets.body);
     }
-    return ParseLibreTranslateLanguages(Get(service, QStringLiteral("/languages")).body);
+    ServiceLanguages languages =
+        ParseLibreTranslateLanguages(Get(service, QStringLiteral("/languages")).body);
+    // Servers that limit a request's characters say so here; older ones have no such page.
+    try {
+        const HttpAnswer settings = Get(service, QStringLiteral("/frontend/settings"));
+        const json value =
+            json::parse(settings.body.constData(), settings.body.constData() + settings.body.size(),
+                        nullptr, false);
+        if (value.is_object() && value.contains("charLimit") &&
+            value["charLimit"].is_number_integer() && value["charLimit"].get<long long>() > 0)
+            languages.charLimit =
+                int(std::min<long long>(value["charLimit"].get<long long>(), 1000000));
+    } catch (const TranslationError &) {
+    }
+    return languages;
 }
 
 QString TestService(const OnlineService &service, ServiceLanguages *languages)

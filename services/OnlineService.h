@@ -38,8 +38,9 @@ QString ServiceName(ServiceKind kind);
 // The account name of a service's key in the keyring.
 QString KeyringAccount(ServiceKind kind);
 
-// How a service wants its text: plain text with "\n" line ends, in chunks the service accepts.
-ServiceProfile ProfileOf(ServiceKind kind);
+// How a service wants its text: plain text with "\n" line ends, in chunks the service accepts
+// (never more than a charLimit it gave).
+ServiceProfile ProfileOf(ServiceKind kind, int charLimit = 0);
 
 // DeepL's API host for a key: keys ending in ":fx" belong to the free API.
 QString DeepLAddressForKey(const QString &key);
@@ -82,6 +83,9 @@ struct ServiceLanguages
     // source and as a target.
     QStringList sourceCodes = QStringList(53);
     QStringList targetCodes = QStringList(53);
+    // The most characters the service takes in one request when it says so (a LibreTranslate
+    // server's charLimit), else 0.
+    int charLimit = 0;
 };
 
 // The codes a service may know the catalogue's language by, best first (LanguageIndex 1..52).
@@ -115,7 +119,8 @@ RetryPolicy CurrentRetryPolicy();
 // the service's name and a plain reason. An empty text is answered empty without a request.
 RequestFn MakeRequestFn(const OnlineService &service, const ServiceLanguages &languages);
 
-// Asks service for its languages: one or two GET requests. Throws TranslationError.
+// Asks service for its languages: one or two GET requests (a LibreTranslate server also for its
+// character limit, GET /frontend/settings, where it has one). Throws TranslationError.
 ServiceLanguages FetchLanguages(const OnlineService &service);
 
 // One small request that shows whether service works: its languages, then "Hello" from English

@@ -99,7 +99,7 @@ Route RouteFor(int source, int target, const ServicesState &state, const Route &
         const OnlineService &service = state.services[choice.service];
         Route route;
         route.kind = RouteKind::Online;
-        route.profile = ProfileOf(service.kind);
+        route.profile = ProfileOf(service.kind, state.languages.value(choice.service).charLimit);
         route.request = MakeRequestFn(service, state.languages.value(choice.service));
         route.doneText = ServicesText(uiLang, ServicesTextId::TranslatedBy).arg(route.profile.name);
         return route;

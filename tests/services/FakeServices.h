@@ -131,6 +131,11 @@ private:
             }
             return TestReply::json(QJsonDocument(list).toJson());
         }
+        if (request.method == "GET" && path == "/frontend/settings")
+            return TestReply::json(
+                QJsonDocument(QJsonObject{{"charLimit", charLimit > 0 ? charLimit : -1},
+                                          {"keyRequired", !key.isEmpty()}})
+                    .toJson());
         if (request.method != "POST" || path != "/translate")
             return error(404, "error", QStringLiteral("Not Found"));
         QJsonObject fields;

@@ -264,6 +264,24 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(TranslationError, ParseDeepLLanguages("<html>", "[]"));
     }
 
+    // A LibreTranslate server's character limit makes the chunks of its jobs.
+    void charLimitOfTheServer()
+    {
+        auto api = FakeApi::libreTranslate();
+        api->charLimit = 500;
+        TestHttpServer server;
+        api->serveOn(server);
+        ServicesState state;
+        state.services = {ServiceFor(*api, server, {})};
+        state.languages = {FetchLanguages(state.services[0])};
+        QCOMPARE(state.languages[0].charLimit, 500);
+        const Route route = RouteFor(Lang("en"), Lang("de"), state, Route(), 1);
+        QCOMPARE(route.profile.maxChars, 500);
+        QVERIFY(!route.profile.classic);
+        QCOMPARE(ProfileOf(ServiceKind::LibreTranslate).maxChars, 2000);
+        QCOMPARE(ProfileOf(ServiceKind::DeepL, 99999).maxChars, 5000);
+    }
+
     void testButtonRequest()
     {
         auto api = FakeApi::libreTranslate();
@@ -272,7 +290,7 @@ private slots:
         ServiceLanguages languages;
         QCOMPARE(TestService(ServiceFor(*api, server, {}), &languages), QStringLiteral("Hallo"));
         QVERIFY(languages.known);
-        QCOMPARE(server.requests().size(), 2); // the list, then one word
+        QCOMPARE(server.requests().size(), 3); // the list, the limit, then one word
         api->broken = true;
         QVERIFY_THROWS_EXCEPTION(TranslationError,
                                  TestService(ServiceFor(*api, server, {}), &languages));
