@@ -230,6 +230,13 @@ QString HostAndPort(const QString &address)
     return QStringLiteral("%1:%2").arg(host).arg(port);
 }
 
+// Nobody answered at that address at all: worth asking again later.
+class UnreachableError : public TranslationError
+{
+public:
+    using TranslationError::TranslationError;
+};
+
 [[noreturn]] void ThrowForCurl(CURLcode code, const char *errorBuffer, const QString &address,
                                const Transfer &transfer)
 {
@@ -238,9 +245,9 @@ QString HostAndPort(const QString &address)
     case CURLE_ABORTED_BY_CALLBACK:
         throw TranslationError(QStringLiteral("the translation was cancelled"));
     case CURLE_COULDNT_CONNECT:
-        throw TranslationError(QStringLiteral("could not connect to %1").arg(HostAndPort(address)));
+        throw UnreachableError(QStringLiteral("could not connect to %1").arg(HostAndPort(address)));
     case CURLE_COULDNT_RESOLVE_HOST:
-        throw TranslationError(QStringLiteral("could not find the translation service host \"%1\"")
+        throw UnreachableError(QStringLiteral("could not find the translation service host \"%1\"")
                                    .arg(QUrl(address).host()));
     case CURLE_OPERATION_TIMEDOUT:
         throw TranslationError(QStringLiteral("the translation service did not answer in time"));
@@ -793,10 +800,15 @@ ServiceProfile ServiceProfileFor(const QString &endpoint)
                 }
             }
         }
-    } catch (const TranslationError &) {
-        // No answer at all (nobody listens there yet, or the job was cancelled while it asked):
-        // a classic peer for this job, asked again for the next one.
+    } catch (const UnreachableError &) {
+        // Nobody listens there (yet): a classic peer for this job, asked again for the next one.
         return profile;
+    } catch (const TranslationError &) {
+        // So is a job cancelled while it asks; a peer that answers with anything else but a
+        // lexorant capabilities reply, or never answers, is a classic one.
+        if (RequestCancelScope::cancelledHere()) {
+            return profile;
+        }
     }
     const std::lock_guard lock(cache.mutex);
     cache.profiles[endpoint] = profile;
