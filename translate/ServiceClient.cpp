@@ -511,6 +511,9 @@ QByteArray PercentEncode(const QByteArray &bytes)
 
 QString DecodeHtmlEntities(const QString &text)
 {
+    if (!text.contains(u'&')) {
+        return text; // nothing to decode: the same text, not a copy
+    }
     QString out;
     out.reserve(text.size());
     const QStringView input(text);

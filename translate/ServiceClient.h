@@ -94,8 +94,8 @@ using RequestFunction =
 RequestFunction RequestFunctionFor(const ServiceProfile &profile);
 
 // Asks Lexorant's own service at the endpoint of TranslationEndpoint() to start the engine of the
-// pair in the background (GET /warm); the answer is not waited for beyond its headers and every
-// failure is ignored. Does nothing for a classic peer. Blocks: call it on a worker thread.
+// pair in the background (GET /warm), which it answers at once; every failure is ignored. Does
+// nothing for a classic peer. Blocks: call it on a worker thread.
 void WarmPair(const QString &source, const QString &target);
 
 // A redirect from one address to another is followed only to an http or https address on the

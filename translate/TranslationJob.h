@@ -109,11 +109,12 @@ struct PlainChunk
     int pieceEnd = -1;
     int gapStart = -1;
 };
-// The chunks of a plain-text job of chunks up to limit characters (line ends counting one). A
-// chunk ends at a line end where it can: at the last paragraph end (a blank line follows or
-// precedes) in the second half of its reach, else at the last sentence end there, else at the last
-// line end that fits. A line longer than limit goes in pieces, cut after a sentence end in the
-// second half of the reach, else before the last blank, else at the limit (never inside a
+// The chunks of a plain-text job of chunks up to limit characters (line ends counting one). Blank
+// lines between chunks are not sent: they go into the translation as they are. A chunk ends at a
+// line end where it can: at the last paragraph end (a blank line follows) in the second half of
+// its reach, else at the last sentence end there, else at the last line end that fits. A line
+// longer than limit goes in pieces, cut after a sentence end in the second half of the reach,
+// else before the last blank in its last three quarters, else at the limit (never inside a
 // surrogate pair). Takes time proportional to the text.
 std::vector<PlainChunk> PlanPlainChunks(const QStringList &lines, int limit);
 // The text a plain chunk sends.
@@ -128,9 +129,13 @@ qsizetype MaxTranslationLength(qsizetype chars);
 // put in its place. For a classic profile of 200 characters and one request at a time the
 // requests and the result are exactly those of a classic job: one request for a text of at most
 // ChunkLimit characters, else one per chunk (and one per piece of a line too long for a chunk),
-// then the clean-ups. The first failing chunk ends the job: no later chunk is asked for, those
-// under way are cancelled, and the chunks before it make the result. Returns once every request
-// of the job has ended. Takes time proportional to the size of the text.
+// then the clean-ups. Any other profile gets plain chunks (PlanPlainChunks()) small enough that
+// all inFlight requests can be under way at once, but of 1,000 characters at least and maxChars
+// at most; a chunk of blanks asks nothing, and an answer loses line ends at its end that its text
+// does not have. An answer longer than MaxTranslationLength() of its text fails its chunk. The
+// first failing chunk ends the job: no later chunk is asked for, those under way are cancelled,
+// and the chunks before it make the result. Returns once every request of the job has ended.
+// Takes time proportional to the size of the text.
 JobResult RunTranslationJob(const JobInput &input, const ServiceProfile &profile,
                             const RequestFn &request, const JobControl &control = {});
 
