@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -39,11 +40,13 @@ JobInput Input(const QStringList &lines, int textLength = -1)
     return input;
 }
 
-// A service that records what it is sent and answers through answer (the text itself by default).
+// A service that records what it is sent (in the order it comes in) and answers through answer
+// (the text itself by default). Safe for a job that sends several requests at once.
 struct FakeService
 {
     QStringList sent;
     std::function<QString(const QString &)> answer = [](const QString &text) { return text; };
+    std::mutex mutex;
 
     RequestFn fn()
     {
@@ -51,6 +54,7 @@ struct FakeService
             if (source != QLatin1String("en") || target != QLatin1String("fr")) {
                 throw TranslationError(QStringLiteral("wrong codes"));
             }
+            const std::lock_guard lock(mutex);
             sent.append(text);
             return answer(text);
         };
