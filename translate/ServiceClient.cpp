@@ -365,6 +365,8 @@ HttpReply TransferOnce(const HttpRequest &request, const RequestLimits &limits, 
     curl_easy_setopt(easy, CURLOPT_URL, url.constData());
     if (request.post) {
         headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+        // The body goes with the request at once: no waiting for a "100 Continue".
+        headers = curl_slist_append(headers, "Expect:");
         headerOwner.reset(headers);
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.form.constData());

@@ -327,8 +327,11 @@ void TestTranslationRoad::localServiceTakesLargeChunksAtOnce()
     const QList<TestRequest> requests = server.requests();
     QVERIFY2(requests.size() >= 8 && requests.size() <= 12,
              qPrintable(QString::number(requests.size())));
-    for (const TestRequest &request : requests)
+    for (const TestRequest &request : requests) {
         QVERIFY(request.param("q").size() <= 20000);
+        // The body goes at once, without waiting for a "100 Continue".
+        QCOMPARE(request.header("Expect"), QByteArray());
+    }
     QVERIFY2(most >= 2 && most <= 4, qPrintable(QString::number(most)));
     QCOMPARE(window.Memo2->textCursor().position(), 0);
     QCOMPARE(window.statusLine()->text(), QString());
