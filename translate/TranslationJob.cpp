@@ -187,8 +187,11 @@ void PlanPieces(const QStringList &lines, int index, int limit, std::vector<Plai
         }
         const int reach = pieceStart + limit;
         int cut = -1;
+        // A sentence end is looked for at the first blank after a word only, so that a long run of
+        // blanks is not walked again for every blank in it.
         for (int k = reach; k > pieceStart + limit / 2 && cut < 0; --k) {
-            if (IsBlank(line.at(k)) && EndsSentenceBefore(line, k, pieceStart)) {
+            if (IsBlank(line.at(k)) && !IsBlank(line.at(k - 1)) &&
+                EndsSentenceBefore(line, k, pieceStart)) {
                 cut = k;
             }
         }

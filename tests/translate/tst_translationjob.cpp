@@ -471,6 +471,10 @@ void TestTranslationJob::plainChunks_data()
     QTest::newRow("long line cut after a sentence")
         << QStringList{"First sentence is here. Second one goes on and on and on."} << 40
         << QStringList{"First sentence is here.", "Second one goes on and on and on."};
+    QTest::newRow("long line cut after a sentence and its blanks")
+        << QStringList{QStringLiteral("First one here.") + QString(30, u' ') +
+                       QStringLiteral("And on.")}
+        << 40 << QStringList{"First one here.", "And on."};
     QTest::newRow("long line cut at a blank") << QStringList{"aaaa bbbb cccc dddd eeee ffff"} << 20
                                               << QStringList{"aaaa bbbb cccc dddd", "eeee ffff"};
     QTest::newRow("no blank: cut at the limit, never in a surrogate pair")
