@@ -48,13 +48,11 @@ void TestStringsGenerated::initTestCase()
     for (const QString &name :
          tools.entryList({QStringLiteral("interface-texts*.txt")}, QDir::Files, QDir::Name))
         m_textsPaths << tools.filePath(name);
-    // The main table first: by name, "interface-texts-<area>.txt" sorts before it.
-    const qsizetype main =
-        m_textsPaths.indexOf(tools.filePath(QStringLiteral("interface-texts.txt")));
-    if (main > 0)
-        m_textsPaths.move(main, 0);
     QVERIFY(!m_textsPaths.isEmpty());
-    QVERIFY(m_textsPaths.first().endsWith(QLatin1String("/interface-texts.txt")));
+    // The main table first: the area files ("interface-texts-<area>.txt") sort before it.
+    const QString main = tools.filePath(QStringLiteral("interface-texts.txt"));
+    QVERIFY(m_textsPaths.removeAll(main) == 1);
+    m_textsPaths.prepend(main);
     QVERIFY(m_generated.isValid());
     QString errors;
     QCOMPARE(generate(m_textsPaths, m_generated.path(), &errors), 0);
