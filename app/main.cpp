@@ -82,6 +82,7 @@ int main(int argc, char *argv[])
     Settings() = ReadStartupSettings(UserLocaleId());
     const QString endpoint = line.endpoint.isEmpty() ? Settings().Endpoint : line.endpoint;
     SetTranslationEndpoint(endpoint.isEmpty() ? BuiltInLocalEndpoint() : endpoint);
+    SetRequestDeadlineSeconds(Settings().RequestTimeout);
 
     int code = 0;
     {

@@ -17,7 +17,7 @@ void LanguageItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 {
     paintItem(painter, option.rect, index.row(), index.data(Qt::DisplayRole).toString(),
               option.state.testFlag(QStyle::State_Selected) ? Look::Highlighted : Look::Plain,
-              option.palette, option.font);
+              option.palette, option.font, Reach(index.data(ReachRole).toInt()));
 }
 
 QSize LanguageItemDelegate::sizeHint(const QStyleOptionViewItem &option,
@@ -30,7 +30,7 @@ QSize LanguageItemDelegate::sizeHint(const QStyleOptionViewItem &option,
 
 void LanguageItemDelegate::paintItem(QPainter *painter, const QRect &rect, int row,
                                      const QString &name, Look look, const QPalette &palette,
-                                     const QFont &font) const
+                                     const QFont &font, Reach reach) const
 {
     painter->save();
     if (look != Look::OnButton)
@@ -38,7 +38,9 @@ void LanguageItemDelegate::paintItem(QPainter *painter, const QRect &rect, int r
     const QPixmap flag = m_images->flag(row + 1);
     if (!flag.isNull())
         painter->drawPixmap(rect.topLeft() + FlagOffset, flag);
-    painter->setFont(font);
+    QFont itemFont = font;
+    itemFont.setItalic(reach == Reach::Online);
+    painter->setFont(itemFont);
     switch (look) {
     case Look::Plain:
         painter->setPen(palette.color(QPalette::Text));
@@ -50,6 +52,8 @@ void LanguageItemDelegate::paintItem(QPainter *painter, const QRect &rect, int r
         painter->setPen(palette.color(QPalette::ButtonText));
         break;
     }
+    if (reach == Reach::None && look != Look::Highlighted)
+        painter->setPen(palette.color(QPalette::Disabled, QPalette::Text));
     const QPoint textTopLeft = rect.topLeft() + TextOffset;
     painter->drawText(QRect(textTopLeft, QSize(std::max(0, rect.right() - textTopLeft.x() + 1),
                                                rect.bottom() - textTopLeft.y() + 1)),

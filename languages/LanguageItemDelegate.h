@@ -23,6 +23,16 @@ public:
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    // How a target is reached from the current source, held under ReachRole of its item:
+    // Reach::Offline (or nothing) as it always was, Reach::Online in italics (it needs an online
+    // service), Reach::None greyed (nothing translates into it).
+    static constexpr int ReachRole = Qt::UserRole + 1;
+    enum class Reach {
+        Offline = 0,
+        Online = 1,
+        None = 2,
+    };
+
     enum class Look {
         Plain,       // base colours, as in the open list
         Highlighted, // highlight colours: the list's current item
@@ -31,7 +41,7 @@ public:
 
     // Draws language row's item with the given name in rect.
     void paintItem(QPainter *painter, const QRect &rect, int row, const QString &name, Look look,
-                   const QPalette &palette, const QFont &font) const;
+                   const QPalette &palette, const QFont &font, Reach reach = Reach::Offline) const;
 
 private:
     const ImageList *m_images;

@@ -47,6 +47,22 @@ void LanguagePicker::setUiLanguage(int k)
     update();
 }
 
+void LanguagePicker::setItemReach(int row, int reach, const QString &tooltip)
+{
+    if (itemData(row, LanguageItemDelegate::ReachRole).toInt() == reach &&
+        itemData(row, Qt::ToolTipRole).toString() == tooltip)
+        return;
+    setItemData(row, reach, LanguageItemDelegate::ReachRole);
+    setItemData(row, tooltip.isEmpty() ? QVariant() : QVariant(tooltip), Qt::ToolTipRole);
+    if (row == currentIndex())
+        update();
+}
+
+int LanguagePicker::itemReach(int row) const
+{
+    return itemData(row, LanguageItemDelegate::ReachRole).toInt();
+}
+
 void LanguagePicker::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
@@ -65,5 +81,6 @@ void LanguagePicker::paintEvent(QPaintEvent *)
                      field.width(), LanguageItemDelegate::ItemHeight);
     painter.setClipRect(field);
     m_delegate->paintItem(&painter, item, currentIndex(), currentText(),
-                          LanguageItemDelegate::Look::OnButton, option.palette, font());
+                          LanguageItemDelegate::Look::OnButton, option.palette, font(),
+                          LanguageItemDelegate::Reach(itemReach(currentIndex())));
 }

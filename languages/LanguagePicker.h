@@ -22,6 +22,11 @@ public:
 
     LanguageItemDelegate *delegate() const { return m_delegate; }
 
+    // Marks item row (LanguageIndex - 1) with how it is reached (a LanguageItemDelegate::Reach)
+    // and the tooltip that says why; an empty tooltip removes it.
+    void setItemReach(int row, int reach, const QString &tooltip);
+    int itemReach(int row) const;
+
     void showPopup() override;
     // The width of the open list: room for the widest name in the interface language.
     int popupWidth() const;

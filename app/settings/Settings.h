@@ -56,7 +56,9 @@ struct ProgramSettings
     QString Hotkey;
     QString SelectionHotkey = QStringLiteral("Ctrl+Alt+E"); // translates the selection
     QString Endpoint;       // optional text value "Endpoint"; empty: the build-time endpoint
-    bool StoreOpen = false; // the store was opened at start-up
+    int RequestTimeout = 30; // optional "RequestTimeout": seconds a request of up to 10,000
+                             // characters may take, as many again per further 10,000
+    bool StoreOpen = false;  // the store was opened at start-up
 };
 
 // The selection hotkey when "SelectionHotkey" holds no text.
@@ -70,6 +72,7 @@ ProgramSettings &Settings();
 //   "UiLang", "FromLang"  integers, default LanguageFromLocale(userLocale)
 //   "ToLang"              integer, default 1
 //   "Hotkey"              text, default "Ctrl+O" (also for an empty text)
+//   "RequestTimeout"      integer, default 30; optional: read, never written back
 // Each value that cannot be read takes its default, which is written back at once, in the order
 // above. Stored values are used as they are: no range check. "Endpoint" is read but never
 // written. "SelectionHotkey" is read too, DefaultSelectionHotkey when it holds no text; it is

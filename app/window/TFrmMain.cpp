@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window/TFrmMain.h"
 
+#include "app/services/TranslationServices.h"
+
 #include "app/Application.h"
 #include "app/Website.h"
 #include "app/hotkey/HotkeyTray.h"
@@ -91,6 +93,9 @@ void TFrmMain::FormCreate()
     createPanes();
     createListenButtons();
     m_road = new TranslationRoad(Memo1, Memo2, LangComboBox1, LangComboBox2, m_status, this);
+    m_services = new TranslationServices(this);
+    m_road->setRouter(
+        [this](int source, int target, int k) { return m_services->route(source, target, k); });
     createDialogs();
     setFocusOrder();
     connectSignals();
@@ -193,7 +198,8 @@ void TFrmMain::FormResize()
     Panel4->setGeometry(layout.panel4);
     Panel5->setGeometry(layout.panel5);
     TransBtn->setGeometry(layout.transBtn);
-    m_status->setGeometry(layout.status);
+    // The status line with the progress bar, and the Stop button beside Translate.
+    m_road->place(layout.status, layout.transBtn);
 }
 
 void TFrmMain::FormClose()
@@ -522,6 +528,7 @@ void TFrmMain::ApplyUiLanguage(int k)
     ApplyAccelerators({{P2, 110}, {P3, 106}, {P4, UserInterfaceText}, {P5, 136}, {P6, 105}}, k);
     // Qt's own dialogs and message box buttons speak the interface language too.
     QtTranslations::apply(k);
+    m_road->applyUiLanguage(k);
 
     EncodingNames.clear();
     for (int e = 1; e <= EncodingCount; ++e)

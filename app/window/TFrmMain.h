@@ -23,6 +23,7 @@ class QPushButton;
 class QToolButton;
 class TextFileDialog;
 class TranslationRoad;
+class TranslationServices;
 class TrayIcon;
 class HotkeyTray;
 class ListenButton;
@@ -108,6 +109,8 @@ public:
     HotkeyTray *hotkeyTray() const { return m_hotkeyTray; }
     // The selection hotkey and its translation popup.
     SelectionPopup *selectionPopup() const { return m_selectionPopup; }
+    // The online services: their dialog, routing, the target picker's marks, the language hint.
+    TranslationServices *translationServices() const { return m_services; }
 
     // Main menu.
     QMenuBar *MainMenu1;
@@ -225,6 +228,7 @@ private:
     InterfaceLanguageItems *m_uiItems;
     LanguagesMenu *m_languagesMenu;
     TranslationRoad *m_road = nullptr;
+    TranslationServices *m_services = nullptr;
     HotkeyTray *m_hotkeyTray = nullptr;
     SelectionPopup *m_selectionPopup = nullptr;
     bool m_shownOnce = false;
