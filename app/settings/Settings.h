@@ -55,7 +55,7 @@ struct ProgramSettings
     int ToLang = 0;
     QString Hotkey;
     QString SelectionHotkey = QStringLiteral("Ctrl+Alt+E"); // translates the selection
-    QString Endpoint;       // optional text value "Endpoint"; empty: the build-time endpoint
+    QString Endpoint;        // optional text value "Endpoint"; empty: the build-time endpoint
     int RequestTimeout = 30; // optional "RequestTimeout": seconds a request of up to 10,000
                              // characters may take, as many again per further 10,000
     bool StoreOpen = false;  // the store was opened at start-up

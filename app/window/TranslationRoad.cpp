@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window/TranslationRoad.h"
 
-#include "languages/Messages.h"
 #include "languages/InterfaceLanguage.h"
+#include "languages/Messages.h"
 #include "languages/StringTable.h"
 #include "translate/ServiceClient.h"
 #include "translate/TMyThread.h"

@@ -278,8 +278,10 @@ void TestSelectionPopup::failureShowsTheServicesReason()
 // second reaches the popup.
 void TestSelectionPopup::secondPressWhileRunningReplaces()
 {
+    // Long enough that the first job is still under way when the second press comes, however
+    // fast the service is.
     QString longText;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 3000; ++i)
         longText += QStringLiteral("The house is big and the garden is very green in summer.\n");
     selectText(longText);
     QSignalSpy shown(m_window->selectionPopup(), &SelectionPopup::shown);
