@@ -102,7 +102,8 @@ void BenchClient(BenchContext &context, BenchReport &report)
                 medians.base,
                 Goal::ratioAtMost(1.10),
                 context.runs,
-                {}});
+                {}},
+               medians);
 }
 
 void BenchScaling(BenchContext &context, BenchReport &report)
@@ -142,5 +143,6 @@ void BenchScaling(BenchContext &context, BenchReport &report)
                 medians.base,
                 Goal::ratioAtMost(1.3),
                 context.runs,
-                {}});
+                {}},
+               medians);
 }
