@@ -162,8 +162,9 @@ double TimedEngine(const QStringList &modes, const QString &file, QByteArray *ou
             out += stages.back()->readAllStandardOutput();
     }
     for (auto &stage : stages) {
-        ok = stage->waitForFinished(600000) && stage->exitStatus() == QProcess::NormalExit &&
-             stage->exitCode() == 0 && ok;
+        // waitForFinished() is false for a process that has already ended.
+        const bool ended = stage->state() == QProcess::NotRunning || stage->waitForFinished(600000);
+        ok = ended && stage->exitStatus() == QProcess::NormalExit && stage->exitCode() == 0 && ok;
     }
     const double seconds = MsSince(start) / 1000;
     if (output)
