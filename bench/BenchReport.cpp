@@ -97,6 +97,7 @@ PairedMedians PairedFrom(const std::vector<double> &ours, const std::vector<doub
     PairedMedians result;
     result.ours = Median(ours);
     result.base = Median(base);
+    result.ratio = Median(ratios);
     std::tie(result.ratioLow, result.ratioHigh) = Quartiles(ratios);
     std::tie(result.oursLow, result.oursHigh) = Quartiles(ours);
     result.runs = int(ours.size());
@@ -146,6 +147,8 @@ QString Goal::text(const QString &unit) const
 
 double Figure::ratio() const
 {
+    if (pairedRatio > 0)
+        return pairedRatio;
     return baseline > 0 ? ours / baseline : 0;
 }
 
@@ -153,34 +156,35 @@ QString Figure::result() const
 {
     if (!failure.isEmpty())
         return QStringLiteral("FAIL");
-    // With a spread, the row misses only when even its lower quartile is beyond the goal.
     const bool onValue =
         goal.kind == Goal::Kind::ValueAtMost || goal.kind == Goal::Kind::ValueAtLeast;
     const double judged = onValue ? ours : ratio();
-    const double best = !hasSpread()                            ? judged
-                        : goal.kind == Goal::Kind::ValueAtLeast ? std::max(spreadHigh, judged)
-                                                                : std::min(spreadLow, judged);
-    bool met = true;
-    switch (goal.kind) {
-    case Goal::Kind::RatioAtMost:
-        met = baseline > 0 && best <= goal.limit;
-        break;
-    case Goal::Kind::RatioBelow:
-        met = baseline > 0 && best < goal.limit;
-        break;
-    case Goal::Kind::ValueAtMost:
-        met = best <= goal.limit;
-        break;
-    case Goal::Kind::ValueAtLeast:
-        met = best >= goal.limit;
-        break;
-    case Goal::Kind::SameAsBaseline:
-        met = ours == baseline;
-        break;
-    case Goal::Kind::Report:
+    auto meets = [this](double value) {
+        switch (goal.kind) {
+        case Goal::Kind::RatioAtMost:
+            return baseline > 0 && value <= goal.limit;
+        case Goal::Kind::RatioBelow:
+            return baseline > 0 && value < goal.limit;
+        case Goal::Kind::ValueAtMost:
+            return value <= goal.limit;
+        case Goal::Kind::ValueAtLeast:
+            return value >= goal.limit;
+        case Goal::Kind::SameAsBaseline:
+            return ours == baseline;
+        case Goal::Kind::Report:
+            break;
+        }
+        return true;
+    };
+    if (goal.kind == Goal::Kind::Report)
         return QStringLiteral("-");
-    }
-    return met ? QStringLiteral("PASS") : QStringLiteral("MISS");
+    if (meets(judged))
+        return QStringLiteral("PASS");
+    // The end of the spread nearest the goal.
+    const double best = goal.kind == Goal::Kind::ValueAtLeast ? spreadHigh : spreadLow;
+    if (hasSpread() && meets(best))
+        return QStringLiteral("EDGE");
+    return QStringLiteral("MISS");
 }
 
 void BenchReport::add(const Figure &figure)
@@ -196,6 +200,7 @@ void BenchReport::add(Figure figure, const PairedMedians &paired)
         figure.goal.kind == Goal::Kind::ValueAtMost || figure.goal.kind == Goal::Kind::ValueAtLeast;
     figure.spreadLow = onValue ? paired.oursLow : paired.ratioLow;
     figure.spreadHigh = onValue ? paired.oursHigh : paired.ratioHigh;
+    figure.pairedRatio = paired.ratio;
     figure.runs = paired.runs;
     m_figures.push_back(figure);
 }
@@ -294,11 +299,12 @@ QString BenchReport::table() const
     out += QString(total - 2, u'-') + QLatin1Char('\n');
     for (const QStringList &row : rows)
         out += row.size() == header.size() ? line(row) : row.join(QStringLiteral("  ")) + u'\n';
-    out += QStringLiteral("\n%1 PASS, %2 MISS, %3 reported, %4 not measured\n")
+    out += QStringLiteral("\n%1 PASS, %5 EDGE, %2 MISS, %3 reported, %4 not measured\n")
                .arg(count(QStringLiteral("PASS")))
                .arg(count(QStringLiteral("MISS")))
                .arg(count(QStringLiteral("-")))
-               .arg(count(QStringLiteral("FAIL")));
+               .arg(count(QStringLiteral("FAIL")))
+               .arg(count(QStringLiteral("EDGE")));
     for (const QString &n : m_notes)
         out += n + QLatin1Char('\n');
     return out;
@@ -420,6 +426,8 @@ bool BenchReport::writeChart(const QString &path) const
             colour = QColor(60, 160, 80);
         else if (bar.result == QLatin1String("MISS"))
             colour = QColor(210, 60, 50);
+        else if (bar.result == QLatin1String("EDGE"))
+            colour = QColor(230, 160, 40);
         painter.fillRect(QRect(labelWidth, y + 3, x(bar.value) - labelWidth, rowHeight - 6),
                          colour);
         painter.drawText(QRect(x(bar.value) + 4, y, 60, rowHeight), Qt::AlignVCenter,

@@ -25,6 +25,7 @@ struct PairedMedians
 {
     double ours = 0;
     double base = 0;
+    double ratio = 0;     // median of the pairs' ratios
     double ratioLow = 0;  // lower quartile of the pairs' ratios
     double ratioHigh = 0; // upper quartile
     double oursLow = 0;   // lower quartile of ours
@@ -81,10 +82,14 @@ struct Figure
     // only when the whole spread lies beyond it.
     double spreadLow = 0;
     double spreadHigh = 0;
+    // The median of the ratios of runs made in pairs; when set, the ratio shown and judged.
+    double pairedRatio = 0;
 
     double ratio() const;
     bool hasSpread() const { return spreadHigh > 0; }
-    // "PASS", "MISS", "-" (reported only) or "FAIL" (not measured).
+    // "PASS" (the median meets the goal), "EDGE" (it does not, but the spread reaches into the
+    // goal), "MISS" (the whole spread is beyond the goal), "-" (reported only) or "FAIL" (not
+    // measured).
     QString result() const;
 };
 

@@ -157,9 +157,10 @@ int main(int argc, char *argv[])
     }
     report.note(QStringLiteral("Ours and the baseline run by run, interleaved; at least %1 pairs "
                                "(fewer for the slow figures, more while the ratio's quartiles lie "
-                               "over a tenth apart); Spread: quartiles of the pairs' ratios (of "
-                               "the value for goals on a value); MISS only when the whole spread "
-                               "is beyond the goal. "
+                               "over a tenth apart); Ratio: the median of the pairs' ratios; "
+                               "Spread: their quartiles (of the value for goals on a value). "
+                               "PASS: the median meets the goal; EDGE: only part of the spread "
+                               "does; MISS: the whole spread is beyond it. "
                                "%2 cores; load average %3 before, %4 after.")
                     .arg(runs)
                     .arg(std::thread::hardware_concurrency())
