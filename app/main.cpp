@@ -34,6 +34,7 @@ int main(int argc, char *argv[])
         options.isSet(endpointOption) ? options.value(endpointOption) : Settings().Endpoint;
     if (!endpoint.isEmpty())
         SetTranslationEndpoint(endpoint);
+    SetRequestDeadlineSeconds(Settings().RequestTimeout);
 
     int code = 0;
     {

@@ -4,9 +4,9 @@
 """Checks Apertium modes before the service offers them.
 
 Each mode runs in the service's own engine and translates a few texts: everyday sentences of its
-source language, a line full of symbols and a text with blank lines. A mode passes when every
-text comes back in time, without the engine failing, with as many lines as it had and with the
-symbols that the engine must carry through. Modes that hang or crash on everyday sentences are
+source language, a line full of symbols and a text with blank lines, each as lines and as plain
+text. A mode passes when every text comes back in time, without the engine failing, with as many
+lines as it had and with the symbols that the engine must carry through. Modes that hang or crash on everyday sentences are
 the ones this catches.
 
     check_pairs.py                 checks the modes listed in pairs.txt
@@ -80,6 +80,15 @@ async def check_mode(mode_file, name, timeout):
             for symbol in CARRIED_SYMBOLS:
                 if ''.join(lines).count(symbol) != ''.join(result).count(symbol):
                     return '"%s" did not come through: %r' % (symbol, result)
+            # The same lines as plain text.
+            text = '\n'.join(lines)
+            translated = await engine.translate_text(text, [mode])
+            if translated.count('\n') != text.count('\n'):
+                return 'plain text: %d line breaks came back for %d' % (
+                    translated.count('\n'), text.count('\n'))
+            for symbol in CARRIED_SYMBOLS:
+                if text.count(symbol) != translated.count(symbol):
+                    return 'plain text: "%s" did not come through: %r' % (symbol, translated)
         return None
     except engine_module.EngineError as e:
         return e.reason

@@ -70,6 +70,21 @@ LANGUAGES = {
     'yi': ('yid',),
 }
 
+# The languages' English names, as the LibreTranslate routes give them.
+NAMES = {
+    'en': 'English', 'fr': 'French', 'es': 'Spanish', 'zh-CN': 'Chinese (Simplified)',
+    'zh-TW': 'Chinese (Traditional)', 'pt': 'Portuguese', 'de': 'German', 'ru': 'Russian',
+    'it': 'Italian', 'ja': 'Japanese', 'ko': 'Korean', 'ar': 'Arabic', 'hi': 'Hindi',
+    'iw': 'Hebrew', 'af': 'Afrikaans', 'sq': 'Albanian', 'be': 'Belarusian', 'bg': 'Bulgarian',
+    'ca': 'Catalan', 'hr': 'Croatian', 'cs': 'Czech', 'da': 'Danish', 'nl': 'Dutch',
+    'et': 'Estonian', 'tl': 'Filipino', 'fi': 'Finnish', 'gl': 'Galician', 'el': 'Greek',
+    'hu': 'Hungarian', 'is': 'Icelandic', 'id': 'Indonesian', 'ga': 'Irish', 'lv': 'Latvian',
+    'lt': 'Lithuanian', 'mk': 'Macedonian', 'ms': 'Malay', 'mt': 'Maltese', 'no': 'Norwegian',
+    'fa': 'Persian', 'pl': 'Polish', 'ro': 'Romanian', 'sr': 'Serbian', 'sk': 'Slovak',
+    'sl': 'Slovenian', 'sw': 'Swahili', 'sv': 'Swedish', 'th': 'Thai', 'tr': 'Turkish',
+    'uk': 'Ukrainian', 'vi': 'Vietnamese', 'cy': 'Welsh', 'yi': 'Yiddish',
+}
+
 # Two-letter codes (ISO 639-1) that some mode files use, and their ISO 639-3 codes.
 _ISO_639_1 = {
     'af': 'afr', 'an': 'arg', 'ar': 'ara', 'be': 'bel', 'bg': 'bul', 'br': 'bre', 'ca': 'cat',

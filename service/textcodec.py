@@ -115,38 +115,18 @@ def match_spacing(source, translated):
     return translated
 
 
+_MARKS_RE = re.compile(r'(\\<[A-Za-z0-9_.:+-]+\\>)|(\\.|\[(?:\\.|[^\\\]])*\])|[*#@~]', re.S)
+
+
 def strip_engine_marks(stream):
     """Removes the engine's marks from its output stream, before the stream is turned back
-    into HTML.
+    into text.
 
     In the stream, "\\x" is an escaped character and "[...]" is formatting that the engine
-    carried through (the request's tags and character references). Both are kept as they are;
-    bare marks and leftover tags outside them are removed.
+    carried through (the request's line breaks, symbols and character references). Both are
+    kept as they are; bare marks and leftover tags outside them are removed.
     """
-    out = []
-    depth = 0
-    i = 0
-    n = len(stream)
-    while i < n:
-        ch = stream[i]
-        if ch == '\\':
-            leftover = _LEFTOVER_TAG_RE.match(stream, i) if depth == 0 else None
-            if leftover:
-                i = leftover.end()
-                continue
-            out.append(stream[i:i + 2])
-            i += 2
-            continue
-        if ch == '[':
-            depth += 1
-        elif ch == ']' and depth > 0:
-            depth -= 1
-        elif depth == 0 and ch in _ENGINE_MARKS:
-            i += 1
-            continue
-        out.append(ch)
-        i += 1
-    return ''.join(out)
+    return _MARKS_RE.sub(lambda m: m.group(2) or '', stream)
 
 
 def reply_text(lines):
@@ -165,3 +145,141 @@ def error_body(status, reason):
 def _body(data, details, status):
     document = {'responseData': data, 'responseDetails': details, 'responseStatus': status}
     return json.dumps(document, ensure_ascii=False).encode('utf-8')
+
+
+# The engine's own stream format. Text characters that the engine reads as its own syntax are
+# escaped with a backslash; "[...]" is formatting (a "superblank") that the engine carries
+# through untouched and in place. A deformatter ends each paragraph and the whole text with
+# ".[]", which marks a sentence end for the engine and is removed again by the reformatter.
+
+_STREAM_ESCAPED = frozenset('[]\\^$/@<>{}')
+_STREAM_ESCAPE_RE = re.compile(r'([\[\]\\^$/@<>{}])')
+
+# The longest run of text without a blank the engine gets in one piece. Longer runs (60,000
+# digits, "a-" 5,000 times) cost the engine time that grows with the square of their length
+# and lose text; they go in as pieces joined by an empty superblank, which adds no character.
+LONG_TOKEN = 500
+
+
+def _stream_text(run):
+    if len(run) > LONG_TOKEN:
+        return '[]'.join(_STREAM_ESCAPE_RE.sub(r'\\\1', run[i:i + LONG_TOKEN])
+                         for i in range(0, len(run), LONG_TOKEN))
+    return _STREAM_ESCAPE_RE.sub(r'\\\1', run)
+
+
+# Plain text: the blanks are the whitespace, "~" (the engine's own mark of a word break) and
+# the symbols the classic route sends as character references, so that the engine carries
+# them through unchanged instead of reading or dropping them.
+_TEXT_BLANK_RE = re.compile(r'[ \t\r\n~&<>"#%*+@]+')
+
+
+def deformat_text(text):
+    """The engine's input for plain text.
+
+    A line break inside a paragraph is a blank the engine keeps in place; a blank line ends a
+    paragraph (and a sentence). The line breaks come back where they were, however the
+    engine reorders the words around them.
+    """
+    text = text.replace('\0', '')
+    out = []
+    position = 0
+    end = len(text)
+    for match in _TEXT_BLANK_RE.finditer(text):
+        if match.start() > position:
+            out.append(_stream_text(text[position:match.start()]))
+        blank = match.group(0)
+        if '\n\n' in blank or '\r\n\r\n' in blank:
+            out.append('.[][' + blank + ']')
+        elif match.end() == end:
+            out.append('.[] ' if blank == ' ' else '.[][' + blank + ']')
+        elif blank == ' ':
+            out.append(' ')
+        else:
+            out.append('[' + blank + ']')
+        position = match.end()
+    if position < end:
+        out.append(_stream_text(text[position:]))
+    if position < end or not text:
+        out.append('.[]')
+    return ''.join(out)
+
+
+# The HTML of engine_html(): text, whitespace, character references, "~" and line tags.
+_HTML_BLANK_RE = re.compile(r'(?:[ \t\r\n~]|&[#A-Za-z0-9]+;|<[^<>]*>)+')
+
+
+def deformat_html(html):
+    """The engine's input for the HTML of engine_html(), as Apertium's HTML deformatter writes
+    it: references, tags and whitespace around them are formatting, a line tag ends a
+    paragraph."""
+    html = html.replace('\0', '')
+    out = []
+    position = 0
+    end = len(html)
+    for match in _HTML_BLANK_RE.finditer(html):
+        if match.start() > position:
+            out.append(_stream_text(html[position:match.start()]))
+        blank = match.group(0)
+        if '<br>' in blank:
+            out.append('.[][' + blank + ']')
+        elif match.end() == end:
+            out.append('.[] ' if blank == ' ' else '.[][' + blank + ']')
+        elif blank == ' ':
+            out.append(' ')
+        else:
+            out.append('[' + blank + ']')
+        position = match.end()
+    if position < end:
+        out.append(_stream_text(html[position:]))
+    if position < end or not html:
+        out.append('.[]')
+    return ''.join(out)
+
+
+_REFORMAT_RE = re.compile(r'\\(.)|\.\[\]|[\[\]\0]', re.S)
+
+
+def reformat(stream):
+    """The text of an engine output stream: escapes undone, formatting put back in place and
+    the deformatter's sentence ends removed."""
+    def replace(match):
+        escaped = match.group(1)
+        if escaped is None:
+            return ''
+        return escaped if escaped in _STREAM_ESCAPED else match.group(0)
+
+    return _REFORMAT_RE.sub(replace, stream)
+
+
+# A paragraph end the deformatters write: a sentence end and a blank holding a line break.
+_PARAGRAPH_END_RE = re.compile(r'\.\[\]\[[^\]]*(?:\n|<br>)[^\]]*\]')
+
+
+def segments(stream, size=1500):
+    """The stream cut after paragraph ends into pieces of about size characters or more, which
+    the engine may translate one after the other without changing a word."""
+    if len(stream) <= size:
+        return [stream]
+    pieces = []
+    start = 0
+    for match in _PARAGRAPH_END_RE.finditer(stream):
+        if match.end() - start >= size and match.end() < len(stream):
+            pieces.append(stream[start:match.end()])
+            start = match.end()
+    pieces.append(stream[start:])
+    return pieces
+
+
+_WORD_RE = re.compile(r'\w')
+_FORMATTING_RE = re.compile(r'\\.|\[(?:\\.|[^\\\]])*\]', re.S)
+
+
+def has_words(stream):
+    """Whether a stream holds a letter or digit outside its formatting."""
+    return bool(_WORD_RE.search(_FORMATTING_RE.sub('', stream)))
+
+
+def line_breaks(stream):
+    """The line breaks held in the formatting of a stream (all of them, for plain text)."""
+    return stream.count('\n')

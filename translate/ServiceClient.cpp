@@ -5,14 +5,15 @@
 #include <QStringView>
 #include <QUrl>
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
 #include <unicode/ucnv.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,8 @@ ClientSettings &Settings()
 }
 
 std::atomic<bool> g_cancelled{false};
+
+thread_local RequestCancelScope *t_scope = nullptr;
 
 // ---- Entity decoding -------------------------------------------------------------------------
 
@@ -203,7 +206,7 @@ size_t WriteBody(char *data, size_t size, size_t count, void *user)
 
 int CheckCancelled(void *, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    return RequestsCancelled() ? 1 : 0;
+    return RequestCancelScope::cancelledHere() ? 1 : 0;
 }
 
 QString SizeText(qint64 bytes)
@@ -227,6 +230,13 @@ QString HostAndPort(const QString &address)
     return QStringLiteral("%1:%2").arg(host).arg(port);
 }
 
+// Nobody answered at that address at all: worth asking again later.
+class UnreachableError : public TranslationError
+{
+public:
+    using TranslationError::TranslationError;
+};
+
 [[noreturn]] void ThrowForCurl(CURLcode code, const char *errorBuffer, const QString &address,
                                const Transfer &transfer)
 {
@@ -235,9 +245,9 @@ QString HostAndPort(const QString &address)
     case CURLE_ABORTED_BY_CALLBACK:
         throw TranslationError(QStringLiteral("the translation was cancelled"));
     case CURLE_COULDNT_CONNECT:
-        throw TranslationError(QStringLiteral("could not connect to %1").arg(HostAndPort(address)));
+        throw UnreachableError(QStringLiteral("could not connect to %1").arg(HostAndPort(address)));
     case CURLE_COULDNT_RESOLVE_HOST:
-        throw TranslationError(QStringLiteral("could not find the translation service host \"%1\"")
+        throw UnreachableError(QStringLiteral("could not find the translation service host \"%1\"")
                                    .arg(QUrl(address).host()));
     case CURLE_OPERATION_TIMEDOUT:
         throw TranslationError(QStringLiteral("the translation service did not answer in time"));
@@ -305,21 +315,44 @@ struct CurlHandles
     }
 };
 
-// Runs one GET to address and gives the body and its Content-Type. Waits in short slices so that a
-// cancellation stops it at once even while the server says nothing.
-std::pair<QByteArray, QByteArray> HttpGet(const QString &address)
+struct HttpRequest
 {
-    EnsureCurlInitialised();
-    if (RequestsCancelled()) {
-        throw TranslationError(QStringLiteral("the translation was cancelled"));
-    }
-    const RequestLimits limits = CurrentRequestLimits();
-    const QByteArray url = address.toUtf8();
+    QString address;
+    // A form body to POST; a GET when null.
+    QByteArray form;
+    bool post = false;
+    qint64 maxReplyBytes = 0;
+    qint64 deadlineMs = 0;
+};
+
+struct HttpReply
+{
+    long status = 0;
+    QByteArray body;
+    QByteArray contentType;
+};
+
+[[noreturn]] void ThrowCancelled()
+{
+    throw TranslationError(QStringLiteral("the translation was cancelled"));
+}
+
+// Runs one request to one address, following no redirect: a redirect's address comes back in
+// location. Waits in short slices so that a cancellation stops it at once even while the server
+// says nothing.
+HttpReply TransferOnce(const HttpRequest &request, const RequestLimits &limits, bool redirected,
+                       QString &location)
+{
+    const QByteArray url = request.address.toUtf8();
 
     // Declared before the handles, which point at them until they are cleaned up.
     Transfer transfer;
-    transfer.maxBytes = limits.maxReplyBytes;
+    transfer.maxBytes = request.maxReplyBytes;
+    transfer.redirected = redirected;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_slist *headers = nullptr;
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerOwner(nullptr,
+                                                                            curl_slist_free_all);
 
     CurlHandles handles;
     handles.easy = curl_easy_init();
@@ -330,16 +363,28 @@ std::pair<QByteArray, QByteArray> HttpGet(const QString &address)
     CURL *easy = handles.easy;
 
     curl_easy_setopt(easy, CURLOPT_URL, url.constData());
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    if (request.post) {
+        headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+        // The body goes with the request at once: no waiting for a "100 Continue".
+        headers = curl_slist_append(headers, "Expect:");
+        headerOwner.reset(headers);
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.form.constData());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.form.size()));
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    // Redirects are looked at one by one before they are followed.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectTimeoutMs));
+    if (request.deadlineMs > 0) {
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(request.deadlineMs));
+    }
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(limits.stallSeconds));
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxReplyBytes));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxReplyBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
@@ -358,8 +403,8 @@ std::pair<QByteArray, QByteArray> HttpGet(const QString &address)
         if (status == CURLM_OK && running == 0) {
             break;
         }
-        if (status == CURLM_OK && RequestsCancelled()) {
-            throw TranslationError(QStringLiteral("the translation was cancelled"));
+        if (status == CURLM_OK && RequestCancelScope::cancelledHere()) {
+            ThrowCancelled();
         }
         if (status == CURLM_OK) {
             status = curl_multi_poll(handles.multi, nullptr, 0, SliceMs, nullptr);
@@ -378,17 +423,66 @@ std::pair<QByteArray, QByteArray> HttpGet(const QString &address)
         }
     }
     if (result != CURLE_OK) {
-        char *lastUrl = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &lastUrl);
-        const QString lastAddress = lastUrl ? QString::fromUtf8(lastUrl) : address;
-        long redirects = 0;
-        curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
-        transfer.redirected = redirects > 0;
-        ThrowForCurl(result, errorBuffer, lastAddress, transfer);
+        ThrowForCurl(result, errorBuffer, request.address, transfer);
     }
+    HttpReply reply;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &reply.status);
     char *contentType = nullptr;
     curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &contentType);
-    return {std::move(transfer.body), QByteArray(contentType ? contentType : "")};
+    reply.contentType = QByteArray(contentType ? contentType : "");
+    location.clear();
+    if (reply.status >= 300 && reply.status < 400) {
+        char *next = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next);
+        if (next) {
+            location = QString::fromUtf8(next);
+        }
+    }
+    reply.body = std::move(transfer.body);
+    return reply;
+}
+
+// Runs the request and the redirects it may follow (at most five, each to the same host of a
+// service elsewhere; none for a service on this computer).
+HttpReply Perform(HttpRequest request)
+{
+    EnsureCurlInitialised();
+    if (RequestCancelScope::cancelledHere()) {
+        ThrowCancelled();
+    }
+    const RequestLimits limits = CurrentRequestLimits();
+    constexpr int MaxRedirects = 5;
+    for (int redirects = 0;; ++redirects) {
+        QString location;
+        HttpReply reply = TransferOnce(request, limits, redirects > 0, location);
+        if (location.isEmpty()) {
+            return reply;
+        }
+        const QUrl next(location);
+        const QString scheme = next.scheme().toLower();
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+            throw TranslationError(QStringLiteral(
+                "the translation service redirected the request to an address that is not "
+                "http or https"));
+        }
+        if (IsLoopbackAddress(request.address)) {
+            throw TranslationError(
+                QStringLiteral("the translation service redirected the request (HTTP %1); a "
+                               "service on this computer is never followed elsewhere")
+                    .arg(reply.status));
+        }
+        if (!RedirectAllowed(request.address, location)) {
+            throw TranslationError(
+                QStringLiteral("the translation service redirected the request to another host "
+                               "(\"%1\"), which is not followed")
+                    .arg(next.host()));
+        }
+        if (redirects == MaxRedirects) {
+            throw TranslationError(
+                QStringLiteral("the translation service redirected the request too many times"));
+        }
+        request.address = location;
+    }
 }
 
 } // namespace
@@ -419,6 +513,9 @@ QByteArray PercentEncode(const QByteArray &bytes)
 
 QString DecodeHtmlEntities(const QString &text)
 {
+    if (!text.contains(u'&')) {
+        return text; // nothing to decode: the same text, not a copy
+    }
     QString out;
     out.reserve(text.size());
     const QStringView input(text);
@@ -472,56 +569,64 @@ QString RequestAddress(const QString &endpoint, const QString &text, const QStri
            source + QLatin1String("%7C") + target;
 }
 
-QString ReadTranslatedText(const QString &decodedReply)
+ReplyContent ReadReply(const char *begin, const char *end)
 {
-    std::istringstream stream(decodedReply.toStdString());
     nlohmann::json reply;
     try {
         // Reads the first complete value and leaves whatever follows it unread.
-        stream >> reply;
-    } catch (const nlohmann::json::exception &) {
+        nlohmann::detail::json_sax_dom_parser<nlohmann::json> sax(reply, true);
+        if (!nlohmann::json::sax_parse(begin, end, &sax, nlohmann::json::input_format_t::json,
+                                       false)) {
+            throw TranslationError(QString());
+        }
+    } catch (const std::exception &) {
         throw TranslationError(
             QStringLiteral("the translation service sent a reply that is not JSON"));
     }
+    ReplyContent content;
     if (!reply.is_object()) {
-        return {};
+        return content;
+    }
+    const auto details = reply.find("responseDetails");
+    if (details != reply.end() && details->is_string()) {
+        content.details = QString::fromStdString(details->get_ref<const std::string &>()).trimmed();
     }
     const auto data = reply.find("responseData");
     if (data == reply.end() || !data->is_object()) {
-        return {};
+        return content;
     }
     const auto translated = data->find("translatedText");
     if (translated == data->end() || translated->is_null()) {
-        return {};
+        return content;
     }
+    content.hasTranslation = true;
     if (translated->is_string()) {
-        return QString::fromStdString(translated->get_ref<const std::string &>());
+        content.translation = QString::fromStdString(translated->get_ref<const std::string &>());
+        return content;
     }
     if (DeeperThan(*translated, MaxJsonDepth)) {
         throw TranslationError(
             QStringLiteral("the translation service sent a translation nested too deeply"));
     }
-    return QString::fromStdString(
+    content.translation = QString::fromStdString(
         translated->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return content;
+}
+
+QString ReadTranslatedText(const QString &decodedReply)
+{
+    const QByteArray utf8 = decodedReply.toUtf8();
+    return ReadReply(utf8.constData(), utf8.constData() + utf8.size()).translation;
 }
 
 QString ReadResponseDetails(const QString &decodedReply)
 {
-    std::istringstream stream(decodedReply.toStdString());
-    nlohmann::json reply;
+    const QByteArray utf8 = decodedReply.toUtf8();
     try {
-        stream >> reply;
-    } catch (const nlohmann::json::exception &) {
+        return ReadReply(utf8.constData(), utf8.constData() + utf8.size()).details;
+    } catch (const TranslationError &) {
         return {};
     }
-    if (!reply.is_object()) {
-        return {};
-    }
-    const auto details = reply.find("responseDetails");
-    if (details == reply.end() || !details->is_string()) {
-        return {};
-    }
-    return QString::fromStdString(details->get_ref<const std::string &>()).trimmed();
 }
 
 QString DecodeReplyBody(const QByteArray &body, const QByteArray &contentType)
@@ -546,21 +651,242 @@ QString DecodeReplyBody(const QByteArray &body, const QByteArray &contentType)
     return QString::fromUtf8(body);
 }
 
-QString RequestTranslation(const QString &text, const QString &source, const QString &target)
+namespace {
+
+bool IsBlankText(const QString &text)
 {
-    const QString address = RequestAddress(TranslationEndpoint(), text, source, target);
-    const auto [body, contentType] = HttpGet(address);
-    const QString reply = DecodeHtmlEntities(DecodeReplyBody(body, contentType));
-    const QString translation = ReadTranslatedText(reply);
-    if (translation.isEmpty()) {
-        // An answer without a translation that says why (an unsupported pair, for instance) is
-        // a failure in the service's own words.
-        const QString details = ReadResponseDetails(reply);
-        if (!details.isEmpty()) {
-            throw TranslationError(details);
+    for (const QChar c : text) {
+        if (!c.isSpace()) {
+            return false;
         }
     }
-    return translation;
+    return true;
+}
+
+// The translation a reply holds; throws when it holds none for a text that is not blank.
+QString TranslationOf(const ReplyContent &content, long status, bool blankText)
+{
+    if (content.hasTranslation && (!content.translation.isEmpty() || blankText)) {
+        return content.translation;
+    }
+    if (blankText) {
+        return {};
+    }
+    // An answer without a translation that says why (an unsupported pair, for instance) is a
+    // failure in the service's own words.
+    if (!content.details.isEmpty()) {
+        throw TranslationError(content.details);
+    }
+    throw TranslationError(
+        QStringLiteral("the translation service sent no translation (HTTP status %1)").arg(status));
+}
+
+HttpRequest TranslationRequest(const QString &address, qsizetype chars, qint64 textBytes)
+{
+    const RequestLimits limits = CurrentRequestLimits();
+    HttpRequest request;
+    request.address = address;
+    request.maxReplyBytes = ReplyLimitBytes(limits, textBytes);
+    request.deadlineMs = RequestDeadlineMs(limits, chars);
+    return request;
+}
+
+// "<endpoint>/ajax/services/language/translate"
+QString TranslatePath(const QString &endpoint)
+{
+    return endpoint + QLatin1String("/ajax/services/language/translate");
+}
+
+} // namespace
+
+QByteArray PlainRequestBody(const QString &text, const QString &source, const QString &target)
+{
+    return QByteArray("v=1.0&q=") + PercentEncode(text.toUtf8()) + "&langpair=" + source.toUtf8() +
+           "%7C" + target.toUtf8() + "&format=text";
+}
+
+QString RequestTranslation(const QString &text, const QString &source, const QString &target)
+{
+    const qint64 textBytes = text.toUtf8().size();
+    HttpReply reply = Perform(TranslationRequest(
+        RequestAddress(TranslationEndpoint(), text, source, target), text.size(), textBytes));
+    // The reply's text, its entities decoded, then its UTF-8 bytes for the reader; each step
+    // lets go of the one before.
+    QString decoded = DecodeReplyBody(reply.body, reply.contentType);
+    reply.body = QByteArray();
+    decoded = DecodeHtmlEntities(decoded);
+    const QByteArray utf8 = decoded.toUtf8();
+    decoded = QString();
+    return TranslationOf(ReadReply(utf8.constData(), utf8.constData() + utf8.size()), reply.status,
+                         IsBlankText(text));
+}
+
+QString RequestPlainTranslation(const QString &text, const QString &source, const QString &target)
+{
+    HttpRequest request =
+        TranslationRequest(TranslatePath(TranslationEndpoint()), text.size(), text.toUtf8().size());
+    request.post = true;
+    request.form = PlainRequestBody(text, source, target);
+    HttpReply reply = Perform(std::move(request));
+    // UTF-8 is read where it lies; any other charset is turned into it first.
+    const QByteArray charset = CharsetOf(reply.contentType).toLower();
+    const bool utf8 = (charset.isEmpty() || charset == "utf-8" || charset == "utf8") &&
+                      !reply.body.startsWith("\xFF\xFE") && !reply.body.startsWith("\xFE\xFF");
+    if (!utf8) {
+        reply.body = DecodeReplyBody(reply.body, reply.contentType).toUtf8();
+    }
+    const qsizetype skip = reply.body.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    return TranslationOf(
+        ReadReply(reply.body.constData() + skip, reply.body.constData() + reply.body.size()),
+        reply.status, IsBlankText(text));
+}
+
+namespace {
+
+struct ProfileCache
+{
+    std::mutex mutex;
+    std::map<QString, ServiceProfile> profiles;
+};
+
+ProfileCache &Profiles()
+{
+    static auto *cache = new ProfileCache;
+    return *cache;
+}
+
+ServiceProfile ClassicProfile(const QString &endpoint)
+{
+    ServiceProfile profile;
+    profile.name = QUrl(endpoint).host();
+    return profile;
+}
+
+constexpr int ProbeDeadlineMs = 5000;
+// Lexorant's own service takes at least a classic chunk.
+constexpr qint64 ChunkFloor = 200;
+constexpr qint64 ProbeReplyBytes = 64 * 1024;
+
+} // namespace
+
+ServiceProfile ServiceProfileFor(const QString &endpoint)
+{
+    ProfileCache &cache = Profiles();
+    {
+        const std::lock_guard lock(cache.mutex);
+        const auto known = cache.profiles.find(endpoint);
+        if (known != cache.profiles.end()) {
+            return known->second;
+        }
+    }
+    ServiceProfile profile = ClassicProfile(endpoint);
+    HttpRequest request;
+    request.address = endpoint + QLatin1String("/capabilities");
+    request.maxReplyBytes = ProbeReplyBytes;
+    request.deadlineMs = ProbeDeadlineMs;
+    try {
+        const HttpReply reply = Perform(request);
+        if (reply.status == 200) {
+            nlohmann::json answer;
+            nlohmann::detail::json_sax_dom_parser<nlohmann::json> sax(answer, false);
+            nlohmann::json::sax_parse(reply.body.constData(),
+                                      reply.body.constData() + reply.body.size(), &sax,
+                                      nlohmann::json::input_format_t::json, false);
+            const auto service = answer.is_object() ? answer.find("service") : answer.end();
+            if (answer.is_object() && service != answer.end() && *service == "lexorant") {
+                profile.name = QStringLiteral("Lexorant");
+                profile.classic = false;
+                profile.inFlight = 4;
+                profile.maxChars = 20000;
+                const auto maxChars = answer.find("maxChars");
+                if (maxChars != answer.end() && maxChars->is_number_integer()) {
+                    profile.maxChars =
+                        int(qBound<qint64>(ChunkFloor, maxChars->get<qint64>(), 1'000'000));
+                }
+            }
+        }
+    } catch (const UnreachableError &) {
+        // Nobody listens there (yet): a classic peer for this job, asked again for the next one.
+        return profile;
+    } catch (const TranslationError &) {
+        // So is a job cancelled while it asks; a peer that answers with anything else but a
+        // lexorant capabilities reply, or never answers, is a classic one.
+        if (RequestCancelScope::cancelledHere()) {
+            return profile;
+        }
+    }
+    const std::lock_guard lock(cache.mutex);
+    cache.profiles[endpoint] = profile;
+    return profile;
+}
+
+void ForgetServiceProfiles()
+{
+    ProfileCache &cache = Profiles();
+    const std::lock_guard lock(cache.mutex);
+    cache.profiles.clear();
+}
+
+RequestFunction RequestFunctionFor(const ServiceProfile &profile)
+{
+    return profile.classic ? RequestFunction(RequestTranslation)
+                           : RequestFunction(RequestPlainTranslation);
+}
+
+void WarmPair(const QString &source, const QString &target)
+{
+    const QString endpoint = TranslationEndpoint();
+    if (ServiceProfileFor(endpoint).classic) {
+        return;
+    }
+    HttpRequest request;
+    request.address = endpoint + QLatin1String("/warm?langpair=") +
+                      QString::fromLatin1(PercentEncode(source.toUtf8())) + QLatin1String("%7C") +
+                      QString::fromLatin1(PercentEncode(target.toUtf8()));
+    request.maxReplyBytes = ProbeReplyBytes;
+    request.deadlineMs = ProbeDeadlineMs;
+    try {
+        Perform(request);
+    } catch (const TranslationError &) {
+        // Warming is a favour: the first translation starts the engine all the same.
+    }
+}
+
+bool IsLoopbackAddress(const QString &address)
+{
+    const QString host = QUrl(address).host().toLower();
+    if (host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost"))) {
+        return true;
+    }
+    const QByteArray text = host.toLatin1();
+    in_addr v4{};
+    if (inet_pton(AF_INET, text.constData(), &v4) == 1) {
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    }
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, text.constData(), &v6) == 1) {
+        if (IN6_IS_ADDR_LOOPBACK(&v6)) {
+            return true;
+        }
+        return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
+    }
+    return false;
+}
+
+bool RedirectAllowed(const QString &from, const QString &to)
+{
+    const QUrl source(from);
+    const QUrl target(to);
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        return false;
+    }
+    if (IsLoopbackAddress(from)) {
+        return false;
+    }
+    return !source.host().isEmpty() &&
+           source.host().compare(target.host(), Qt::CaseInsensitive) == 0;
 }
 
 QString DefaultEndpoint()
@@ -600,6 +926,29 @@ RequestLimits CurrentRequestLimits()
     return settings.limits;
 }
 
+qint64 RequestDeadlineMs(const RequestLimits &limits, qsizetype chars)
+{
+    if (limits.deadlineSeconds <= 0) {
+        return 0;
+    }
+    const qint64 steps = 1 + qint64(qMax<qsizetype>(0, chars - 1)) / 10000;
+    return steps * limits.deadlineSeconds * 1000;
+}
+
+qint64 ReplyLimitBytes(const RequestLimits &limits, qint64 textBytes)
+{
+    constexpr qint64 MiB = 1024 * 1024;
+    const qint64 scaled = MiB * (1 + qMax<qint64>(0, textBytes) / (32 * 1024));
+    return qMin(limits.maxReplyBytes, scaled);
+}
+
+void SetRequestDeadlineSeconds(int seconds)
+{
+    ClientSettings &settings = Settings();
+    const std::lock_guard lock(settings.mutex);
+    settings.limits.deadlineSeconds = seconds >= 1 ? seconds : RequestLimits().deadlineSeconds;
+}
+
 void SetRequestsCancelled(bool cancelled)
 {
     g_cancelled.store(cancelled);
@@ -608,4 +957,29 @@ void SetRequestsCancelled(bool cancelled)
 bool RequestsCancelled()
 {
     return g_cancelled.load();
+}
+
+RequestCancelScope::RequestCancelScope(std::function<bool()> cancelled)
+    : m_cancelled(std::move(cancelled))
+    , m_outer(t_scope)
+{
+    t_scope = this;
+}
+
+RequestCancelScope::~RequestCancelScope()
+{
+    t_scope = m_outer;
+}
+
+bool RequestCancelScope::cancelledHere()
+{
+    if (RequestsCancelled()) {
+        return true;
+    }
+    for (const RequestCancelScope *scope = t_scope; scope; scope = scope->m_outer) {
+        if (scope->m_cancelled && scope->m_cancelled()) {
+            return true;
+        }
+    }
+    return false;
 }

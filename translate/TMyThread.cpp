@@ -42,6 +42,14 @@ TMyThread::TMyThread(JobInput input)
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
+TMyThread::TMyThread(JobInput input, const ServiceProfile &profile, RequestFn request)
+    : TMyThread(std::move(input))
+{
+    m_hasProfile = true;
+    m_profile = profile;
+    m_request = std::move(request);
+}
+
 TMyThread::~TMyThread()
 {
     // A job deleted without ever running still counts until here.
@@ -56,8 +64,16 @@ void TMyThread::run()
             m_input.lines = m_input.linesSource();
             m_input.linesSource = nullptr;
         }
-        result = RunTranslationJob(m_input, RequestTranslation,
-                                   [this](int done, int total) { emit progress(done, total); });
+        // A stop also ends the question to the service and the splitting of the text.
+        const RequestCancelScope scope([this] { return m_stop.load(); });
+        if (!m_hasProfile) {
+            m_profile = ServiceProfileFor(TranslationEndpoint());
+            m_request = RequestFunctionFor(m_profile);
+        }
+        JobControl control;
+        control.progress = [this](int done, int total) { emit progress(done, total); };
+        control.stop = &m_stop;
+        result = RunTranslationJob(m_input, m_profile, m_request, control);
     } catch (...) {
         result.complete = false;
         result.failure = QStringLiteral("an unexpected error stopped the translation");

@@ -6,6 +6,8 @@
 
 #include <QThread>
 
+#include <atomic>
+
 // The worker thread of one translation job. Create it on the UI thread with the job's inputs,
 // connect to its signals, then start() it; it deletes itself when its body ends, so nobody keeps
 // a pointer to it. It never has a parent and knows no window: results reach the window only
@@ -15,14 +17,23 @@
 //   connect(job, &TMyThread::finished, this, [this](const JobResult &r) { ... });
 //   job->start();
 //
-// Several jobs may run at once; each delivers its own result, and the receiver keeps whichever
-// arrives last.
+// Several jobs may run at once; each delivers its own result, and the receiver decides which
+// one it shows.
+//
+// A job made with its input alone asks the service of TranslationEndpoint() how it wants its text
+// (ServiceProfileFor(), once per endpoint) and speaks to it with RequestFunctionFor() of that
+// profile; one made with a profile and a request function uses those.
 class TMyThread : public QThread
 {
     Q_OBJECT
 public:
     explicit TMyThread(JobInput input);
+    TMyThread(JobInput input, const ServiceProfile &profile, RequestFn request);
     ~TMyThread() override;
+
+    // Ends the job at once: no further request, those under way cancelled; it still delivers
+    // what was translated before (finished() with result.stopped). Safe from any thread.
+    void stop() { m_stop.store(true); }
 
     // Stops every running job: their requests fail at once and they deliver nothing more. Waits
     // up to waitMs for their threads to end. Called when the program closes its main window; no
@@ -45,5 +56,9 @@ private:
     void bodyEnded();
 
     JobInput m_input;
+    bool m_hasProfile = false;
+    ServiceProfile m_profile;
+    RequestFn m_request;
+    std::atomic<bool> m_stop{false};
     bool m_counted = true;
 };

@@ -226,6 +226,8 @@ struct StartupValue
     const char *name;
     int ProgramSettings::*integer; // or
     QString ProgramSettings::*text;
+    // Read when there, else the default for the run; never written back.
+    bool optional = false;
 };
 
 const StartupValue StartupValues[] = {
@@ -233,6 +235,7 @@ const StartupValue StartupValues[] = {
     {"FromLang", &ProgramSettings::FromLang, nullptr},
     {"ToLang", &ProgramSettings::ToLang, nullptr},
     {"Hotkey", nullptr, &ProgramSettings::Hotkey},
+    {"RequestTimeout", &ProgramSettings::RequestTimeout, nullptr, true},
 };
 
 ProgramSettings defaultSettings(quint32 userLocale)
@@ -354,7 +357,8 @@ ProgramSettings ReadStartupSettings(quint32 userLocale)
                     settings.*entry.integer = ReadSettingInteger(name);
                 } catch (const AppError &) {
                     settings.*entry.integer = defaults.*entry.integer;
-                    WriteSettingInteger(name, settings.*entry.integer);
+                    if (!entry.optional)
+                        WriteSettingInteger(name, settings.*entry.integer);
                 }
             } else {
                 QString text;

@@ -54,8 +54,10 @@ struct ProgramSettings
     int FromLang = 0;
     int ToLang = 0;
     QString Hotkey;
-    QString Endpoint;       // optional text value "Endpoint"; empty: the build-time endpoint
-    bool StoreOpen = false; // the store was opened at start-up
+    QString Endpoint;        // optional text value "Endpoint"; empty: the build-time endpoint
+    int RequestTimeout = 30; // optional "RequestTimeout": seconds a request of up to 10,000
+                             // characters may take, as many again per further 10,000
+    bool StoreOpen = false;  // the store was opened at start-up
 };
 
 // The one instance, used from the UI thread only.
@@ -66,6 +68,7 @@ ProgramSettings &Settings();
 //   "UiLang", "FromLang"  integers, default LanguageFromLocale(userLocale)
 //   "ToLang"              integer, default 1
 //   "Hotkey"              text, default "Ctrl+O" (also for an empty text)
+//   "RequestTimeout"      integer, default 30; optional: read, never written back
 // Each value that cannot be read takes its default, which is written back at once, in the order
 // above. Stored values are used as they are: no range check. "Endpoint" is read but never
 // written. When the store cannot be opened the defaults are used and StoreOpen is false. Never

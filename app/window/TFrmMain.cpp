@@ -169,7 +169,8 @@ void TFrmMain::FormResize()
     Panel4->setGeometry(layout.panel4);
     Panel5->setGeometry(layout.panel5);
     TransBtn->setGeometry(layout.transBtn);
-    m_status->setGeometry(layout.status);
+    // The status line with the progress bar, and the Stop button beside Translate.
+    m_road->place(layout.status, layout.transBtn);
 }
 
 void TFrmMain::FormClose()
@@ -392,6 +393,7 @@ void TFrmMain::ApplyUiLanguage(int k)
         {LangComboBox2, UiTextRow::Hint, 126},
     };
     ApplyUiTexts(rows, k);
+    m_road->applyUiLanguage(k);
 
     EncodingNames.clear();
     for (int e = 1; e <= EncodingCount; ++e)

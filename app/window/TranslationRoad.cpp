@@ -2,106 +2,68 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window/TranslationRoad.h"
 
+#include "languages/InterfaceLanguage.h"
 #include "languages/StringTable.h"
 #include "translate/ServiceClient.h"
 #include "translate/TMyThread.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QComboBox>
-#include <QFontMetricsF>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
-#include <QTextBlock>
+#include <QShortcut>
 #include <QTextCursor>
-#include <QTextLayout>
+#include <QTextDocument>
 #include <QThread>
 
 #include <climits>
 #include <memory>
 
 namespace {
-// A forced line break inside a paragraph (Shift+Enter) ends a row like a paragraph break does.
+constexpr QChar ParagraphSeparator(0x2029);
+// A forced line break inside a paragraph (Shift+Enter) ends a line like a paragraph break does.
 constexpr QChar LineSeparator(0x2028);
-
-QStringList DocumentRows(const QTextDocument *document, const std::function<bool()> &cancelled)
-{
-    QStringList rows;
-    if (document->isEmpty())
-        return rows;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        if (cancelled && cancelled())
-            return rows;
-        const QTextLayout *layout = block.layout();
-        if (layout->lineCount() == 0)
-            document->documentLayout()->blockBoundingRect(block); // lays the block out
-        const QString text = block.text();
-        if (layout->lineCount() == 0) {
-            rows << text;
-            continue;
-        }
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            QString row = text.mid(line.textStart(), line.textLength());
-            if (row.endsWith(LineSeparator))
-                row.chop(1);
-            rows << row;
-        }
-    }
-    return rows;
-}
+// The interface texts of the Stop button: caption and hint.
+constexpr int StopCaptionText = 560;
+constexpr int StopHintText = 561;
+// How long the pickers must rest before the new pair is warmed.
+constexpr int WarmDelayMs = 300;
 } // namespace
 
-QStringList PaneRows(const QPlainTextEdit *pane)
+QStringList SourceLines(const QString &rawText)
 {
-    return DocumentRows(pane->document(), {});
-}
-
-PaneSnapshot SnapshotPane(const QPlainTextEdit *pane)
-{
-    const QTextDocument *document = pane->document();
-    PaneSnapshot snapshot;
-    snapshot.text = document->toRawText();
-    // A font of its own: a font shared between threads keeps swapping the glyph engines it caches
-    // for the thread that used it last.
-    snapshot.font.fromString(document->defaultFont().toString());
-    snapshot.option = document->defaultTextOption();
-    snapshot.margin = document->documentMargin();
-    // The pane lays its text out at the width of its viewport.
-    snapshot.width = pane->viewport()->width();
-    return snapshot;
-}
-
-QStringList SnapshotRows(const PaneSnapshot &snapshot, const std::function<bool()> &cancelled)
-{
-    QTextDocument document;
-    document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
-    document.setUndoRedoEnabled(false);
-    document.setDefaultFont(snapshot.font);
-    document.setDefaultTextOption(snapshot.option);
-    document.setDocumentMargin(snapshot.margin);
-    // Paragraph separators start new blocks, as they stood in the pane.
-    QTextCursor(&document).insertText(snapshot.text);
-
-    // Each block broken into lines as a plain-text pane breaks it.
-    const qreal width = snapshot.width > 0 ? snapshot.width : qreal(INT_MAX);
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (cancelled && cancelled())
-            return {};
-        qreal extraMargin = 0;
-        if (snapshot.option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
-            extraMargin = QFontMetricsF(block.charFormat().font()).horizontalAdvance(QChar(0x21B5));
-        const qreal available = width - 2 * snapshot.margin - extraMargin;
-        QTextLayout *layout = block.layout();
-        layout->setTextOption(snapshot.option);
-        layout->beginLayout();
-        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-            line.setLeadingIncluded(true);
-            line.setLineWidth(available);
-        }
-        layout->endLayout();
+    QStringList lines;
+    const qsizetype size = rawText.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = rawText.at(i);
+        if (c != ParagraphSeparator && c != LineSeparator && c != u'\n' && c != u'\r')
+            continue;
+        lines << rawText.mid(start, i - start);
+        if (c == u'\r' && i + 1 < size && rawText.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
     }
-    return DocumentRows(&document, cancelled);
+    lines << rawText.mid(start);
+    return lines;
+}
+
+int SourceTextLength(const QString &rawText)
+{
+    qsizetype length = rawText.size();
+    for (qsizetype i = 0; i < rawText.size(); ++i) {
+        const QChar c = rawText.at(i);
+        if (c == ParagraphSeparator || c == LineSeparator)
+            ++length;
+        else if (c == u'\n' && !(i > 0 && rawText.at(i - 1) == u'\r'))
+            ++length;
+        else if (c == u'\r' && !(i + 1 < rawText.size() && rawText.at(i + 1) == u'\n'))
+            ++length;
+    }
+    return int(qMin<qsizetype>(length, INT_MAX));
 }
 
 namespace {
@@ -142,23 +104,6 @@ void TakeFormat(QTextDocument *document, const QTextDocument *pane)
 }
 } // namespace
 
-int SnapshotTextLength(const PaneSnapshot &snapshot)
-{
-    const QString &text = snapshot.text;
-    return int(text.size() + text.count(QChar::ParagraphSeparator) + text.count(LineSeparator));
-}
-
-int PaneTextLength(const QPlainTextEdit *pane)
-{
-    const QTextDocument *document = pane->document();
-    int length = 0;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const QString text = block.text();
-        length += int(text.size()) + int(text.count(LineSeparator));
-    }
-    return length + 2 * (document->blockCount() - 1);
-}
-
 QString ProgressStatusText(const QString &placeholder, int done, int total)
 {
     if (total <= 1)
@@ -170,6 +115,13 @@ QString FinishedStatusText(const JobResult &result)
 {
     if (result.complete)
         return QString();
+    if (result.stopped) {
+        if (result.chunksDone == 0)
+            return QStringLiteral("Translation stopped before any part was translated");
+        return QStringLiteral("Translation stopped: %1 of %2 parts translated")
+            .arg(result.chunksDone)
+            .arg(result.chunksTotal);
+    }
     if (result.chunksTotal > 1) {
         return QStringLiteral("Translation incomplete: %1 (chunk %2 of %3)")
             .arg(result.failure)
@@ -188,6 +140,29 @@ TranslationRoad::TranslationRoad(QPlainTextEdit *source, QPlainTextEdit *target,
     , m_to(to)
     , m_status(status)
 {
+    QWidget *panel = status->parentWidget();
+    m_stopButton = new QPushButton(QStringLiteral("Stop"), panel);
+    m_stopButton->setObjectName(QStringLiteral("StopBtn"));
+    m_stopButton->setFocusPolicy(Qt::NoFocus);
+    m_stopButton->setEnabled(false);
+    m_progress = new QProgressBar(panel);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setTextVisible(true);
+    m_progress->setFormat(QStringLiteral("%p%"));
+    m_progress->hide();
+    connect(m_stopButton, &QPushButton::clicked, this, &TranslationRoad::stop);
+    for (QPlainTextEdit *pane : {source, target}) {
+        auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), pane);
+        escape->setContext(Qt::WidgetShortcut);
+        connect(escape, &QShortcut::activated, this, &TranslationRoad::stop);
+    }
+
+    m_warmTimer.setSingleShot(true);
+    m_warmTimer.setInterval(WarmDelayMs);
+    connect(&m_warmTimer, &QTimer::timeout, this, &TranslationRoad::warm);
+    for (QComboBox *picker : {from, to}) {
+        connect(picker, &QComboBox::currentIndexChanged, this, [this] { m_warmTimer.start(); });
+    }
 }
 
 TranslationRoad::~TranslationRoad()
@@ -199,28 +174,61 @@ TranslationRoad::~TranslationRoad()
     }
 }
 
+void TranslationRoad::place(const QRect &statusArea, const QRect &translateButton)
+{
+    const QRect stop(translateButton.left() - 4 - translateButton.width(), translateButton.top(),
+                     translateButton.width(), translateButton.height());
+    m_stopButton->setGeometry(stop);
+    QRect status = statusArea;
+    status.setRight(qMin(status.right(), stop.left() - 9));
+    m_status->setGeometry(status);
+    const int barWidth = qMin(150, status.width() / 3);
+    m_progress->setGeometry(status.right() - barWidth + 1, status.top() + 4, barWidth,
+                            qMax(0, status.height() - 8));
+}
+
+void TranslationRoad::applyUiLanguage(int k)
+{
+    ApplyUiTexts({{m_stopButton, UiTextRow::Caption, StopCaptionText},
+                  {m_stopButton, UiTextRow::Hint, StopHintText}},
+                 k);
+}
+
+void TranslationRoad::showRunning(bool running)
+{
+    m_stopButton->setEnabled(running);
+    m_progress->setVisible(running);
+    if (running) {
+        m_progress->setRange(0, 0); // busy until the job knows its chunks
+        m_progress->setValue(0);
+    }
+}
+
 void TranslationRoad::start(int uiLang)
 {
+    // The newest press wins: an older job stops, and what it still sends is dropped.
+    if (m_current)
+        m_current->stop();
+
     JobInput input;
     input.sourceCode = LoadText(m_from->currentIndex() + 1);
     input.targetCode = LoadText(m_to->currentIndex() + 1);
     m_placeholder = LoadText(1000 * uiLang + 127);
     m_target->moveCursor(QTextCursor::Start);
     m_target->setPlainText(m_placeholder);
-    ++m_placeholders;
-    // The job's thread lays the copy out; a job abandoned at closing stops doing so.
-    PaneSnapshot snapshot = SnapshotPane(m_source);
-    input.textLength = SnapshotTextLength(snapshot);
-    input.linesSource = [snapshot = std::move(snapshot)] {
-        return SnapshotRows(snapshot, RequestsCancelled);
-    };
+    // The text as the user typed it; the job's thread splits it into its lines.
+    QString text = m_source->document()->toRawText();
+    input.textLength = SourceTextLength(text);
+    input.linesSource = [text = std::move(text)] { return SourceLines(text); };
 
     const quint64 job = ++m_newest;
     ++m_running;
     m_status->clear();
     m_status->setToolTip(QString());
+    showRunning(true);
 
     auto *thread = new TMyThread(input);
+    m_current = thread;
     // Queued: the job's signals come from its worker thread, and a connection to this object
     // dies with it.
     connect(
@@ -232,23 +240,33 @@ void TranslationRoad::start(int uiLang)
     thread->start();
 }
 
+void TranslationRoad::stop()
+{
+    if (m_current)
+        m_current->stop();
+}
+
 void TranslationRoad::showProgress(quint64 job, int done, int total)
 {
     if (job != m_newest)
         return;
     m_status->setText(ProgressStatusText(m_placeholder, done, total));
+    m_progress->setRange(0, qMax(1, total));
+    m_progress->setValue(qMin(done, qMax(1, total)));
 }
 
 void TranslationRoad::deliver(quint64 job, const JobResult &result)
 {
     --m_running;
-    const quint64 delivery = ++m_deliveries;
+    if (job != m_newest)
+        return; // an older press: its result and its message stay out
+    m_current = nullptr;
+    showRunning(false);
     if (result.text.size() < LongTranslation) {
         m_target->setPlainText(PaneText(result.text));
-        show(job, delivery, result);
+        show(result);
         return;
     }
-    const quint64 placeholder = m_placeholders;
     auto built = std::make_shared<std::unique_ptr<QTextDocument>>();
     QThread *helper = QThread::create([built, text = result.text, owner = thread()] {
         *built = HandedDocument(PaneText(text), owner);
@@ -257,11 +275,10 @@ void TranslationRoad::deliver(quint64 job, const JobResult &result)
     // Queued: finished comes from the helper thread; the connection dies with this object.
     connect(
         helper, &QThread::finished, this,
-        [this, helper, job, delivery, placeholder, result, built] {
+        [this, helper, job, result, built] {
             m_helpers.removeAll(helper);
-            // The pane stays as it would be had the translation gone in when it ended: one that
-            // ended before the translation shown, or before the latest placeholder, stays out.
-            if (delivery < m_shownDelivery || placeholder != m_placeholders || !*built)
+            // A newer press put its placeholder in meanwhile: this translation stays out.
+            if (job != m_newest || !*built)
                 return;
             QTextDocument *document = built->release();
             QTextDocument *old = m_target->document();
@@ -274,21 +291,35 @@ void TranslationRoad::deliver(quint64 job, const JobResult &result)
             if (ours)
                 delete old;
             m_target->moveCursor(QTextCursor::Start);
-            show(job, delivery, result);
+            show(result);
         },
         Qt::QueuedConnection);
     connect(helper, &QThread::finished, helper, &QObject::deleteLater);
     helper->start();
 }
 
-void TranslationRoad::show(quint64 job, quint64 delivery, const JobResult &result)
+void TranslationRoad::show(const JobResult &result)
 {
-    m_shownDelivery = delivery;
     m_target->verticalScrollBar()->setValue(0);
     const QString status = FinishedStatusText(result);
-    if (!status.isEmpty() || job == m_newest) {
-        m_status->setText(status);
-        m_status->setToolTip(status);
-    }
+    m_status->setText(status);
+    m_status->setToolTip(status);
     emit delivered(result);
+}
+
+void TranslationRoad::warm()
+{
+    const QString source = LoadText(m_from->currentIndex() + 1);
+    const QString target = LoadText(m_to->currentIndex() + 1);
+    if (source.isEmpty() || target.isEmpty() || source == target)
+        return;
+    const QString pair = source + u'|' + target;
+    if (pair == m_warmed)
+        return;
+    m_warmed = pair;
+    QThread *helper = QThread::create([source, target] { WarmPair(source, target); });
+    m_helpers << helper;
+    connect(helper, &QThread::finished, this, [this, helper] { m_helpers.removeAll(helper); });
+    connect(helper, &QThread::finished, helper, &QObject::deleteLater);
+    helper->start();
 }

@@ -4,70 +4,71 @@
 
 #include "translate/TranslationJob.h"
 
-#include <QFont>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
-#include <QTextOption>
-
-#include <functional>
+#include <QTimer>
 
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
 class QThread;
+class TMyThread;
 
-// The rows of a pane as it shows them: every wrapped piece of a paragraph is a row of its own. An
-// empty pane has no rows.
-QStringList PaneRows(const QPlainTextEdit *pane);
-// The length of a pane's text with each line break counted as two characters (CR LF).
-int PaneTextLength(const QPlainTextEdit *pane);
-
-// What a pane's rows depend on, copied on the UI thread so that the rows of a long text can be
-// worked out on another thread: the text as the pane holds it (paragraphs separated by U+2029)
-// and how the pane lays it out.
-struct PaneSnapshot
-{
-    QString text;
-    QFont font;
-    QTextOption option;
-    qreal margin = 0;
-    qreal width = 0;
-};
-PaneSnapshot SnapshotPane(const QPlainTextEdit *pane);
-// The rows and the length (line breaks counting two) of a snapshot, the same as PaneRows() and
-// PaneTextLength() of the pane it was taken from. SnapshotRows() is safe on any thread and stops
-// early, with what it has, once cancelled() says so.
-QStringList SnapshotRows(const PaneSnapshot &snapshot, const std::function<bool()> &cancelled = {});
-int SnapshotTextLength(const PaneSnapshot &snapshot);
+// The source text's own lines: the text as a pane's document holds it (QTextDocument::toRawText:
+// paragraphs separated by U+2029, forced breaks U+2028), or plain text with "\n", "\r\n" or "\r",
+// split at every line break. However the pane wraps them, a paragraph is one line. An empty text
+// is one empty line.
+QStringList SourceLines(const QString &rawText);
+// The length of that text with each line break counted as two characters (CR LF).
+int SourceTextLength(const QString &rawText);
 
 // What the status line says while a job of total chunks has done done of them; placeholder is
 // the interface language's "Translating..." text. Empty for a job of one chunk.
 QString ProgressStatusText(const QString &placeholder, int done, int total);
 // What the status line says once a job has ended: empty after a full translation, else what went
-// wrong, in English.
+// wrong or that it was stopped, in English.
 QString FinishedStatusText(const JobResult &result);
 
 // The road of a translation: each start() takes the two pickers' language codes, puts the
 // placeholder into the translation pane, copies the source pane's text and runs one job on a
-// worker thread. Jobs may overlap; the translation pane shows the result of the job that ends
-// last. The status line shows the progress of the newest job of several chunks and, when a job
-// ends early, why. A job that ends after this object is gone delivers nothing.
+// worker thread. The newest press wins: starting a job stops the older ones, whose results and
+// messages never reach the window. While a job runs, the status line shows its progress and a
+// bar with the share done, and the Stop button (or Esc in either pane) ends it at once, keeping
+// what was translated. A job that ends after this object is gone delivers nothing.
 //
-// Texts of megabytes keep the window responsive: the job works out the source text's rows on its
-// own thread, and a long translation's document is built on a helper thread and then swapped into
+// Whenever the pair of languages changes (the window's first show included), the service is
+// asked in the background to get that pair ready, with nothing shown.
+//
+// Texts of megabytes keep the window responsive: the job splits the source text on its own
+// thread, and a long translation's document is built on a helper thread and then swapped into
 // the pane.
 class TranslationRoad : public QObject
 {
     Q_OBJECT
 public:
+    // The Stop button and the progress bar are made here, in the status line's parent.
     TranslationRoad(QPlainTextEdit *source, QPlainTextEdit *target, QComboBox *from, QComboBox *to,
                     QLabel *status, QObject *parent);
     ~TranslationRoad() override;
 
     // Starts one job; uiLang chooses the placeholder text.
     void start(int uiLang);
+    // Ends the newest job at once; it delivers what was translated so far.
+    void stop();
+
+    // Lays out the bottom panel: the status line in statusArea, the Stop button just left of the
+    // Translate button at translateButton, the progress bar at the status line's right end.
+    void place(const QRect &statusArea, const QRect &translateButton);
+    // The Stop button's caption and hint in interface language k.
+    void applyUiLanguage(int k);
+
+    QPushButton *stopButton() const { return m_stopButton; }
+    QProgressBar *progressBar() const { return m_progress; }
 
     // Jobs started and not yet ended.
     int running() const { return m_running; }
@@ -79,22 +80,24 @@ signals:
 private:
     void showProgress(quint64 job, int done, int total);
     void deliver(quint64 job, const JobResult &result);
-    // The translation of job, the delivery-th to end, is in the pane: status line and signal.
-    void show(quint64 job, quint64 delivery, const JobResult &result);
+    // The translation of the newest job is in the pane: status line and signal.
+    void show(const JobResult &result);
+    void showRunning(bool running);
+    void warm();
 
     QPlainTextEdit *m_source;
     QPlainTextEdit *m_target;
     QComboBox *m_from;
     QComboBox *m_to;
     QLabel *m_status;
+    QPushButton *m_stopButton;
+    QProgressBar *m_progress;
     QString m_placeholder;
     quint64 m_newest = 0;
     int m_running = 0;
-    // Jobs count their deliveries in the order they end; the pane shows the latest one in it.
-    quint64 m_deliveries = 0;
-    quint64 m_shownDelivery = 0;
-    // Placeholders put in the pane so far.
-    quint64 m_placeholders = 0;
-    // Threads building the documents of long translations.
+    QPointer<TMyThread> m_current;
+    // Helper threads: documents of long translations, warm-ups.
     QList<QPointer<QThread>> m_helpers;
+    QTimer m_warmTimer;
+    QString m_warmed;
 };

@@ -49,7 +49,10 @@ void TestStringsGenerated::initTestCase()
          tools.entryList({QStringLiteral("interface-texts*.txt")}, QDir::Files, QDir::Name))
         m_textsPaths << tools.filePath(name);
     QVERIFY(!m_textsPaths.isEmpty());
-    QVERIFY(m_textsPaths.first().endsWith(QLatin1String("/interface-texts.txt")));
+    // The main table first: the area files ("interface-texts-<area>.txt") sort before it.
+    const QString main = tools.filePath(QStringLiteral("interface-texts.txt"));
+    QVERIFY(m_textsPaths.removeAll(main) == 1);
+    m_textsPaths.prepend(main);
     QVERIFY(m_generated.isValid());
     QString errors;
     QCOMPARE(generate(m_textsPaths, m_generated.path(), &errors), 0);

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Tavrel
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Many translation jobs at once against a slow service, and closing the window while they run.
+// Many presses of Translate against a slow service, and closing the window while jobs run.
 
 #include "app/Application.h"
 #include "app/settings/Settings.h"
@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -73,7 +74,8 @@ private slots:
     void init();
     void cleanup();
 
-    void fiftyPressesLastToEndWins();
+    void fiftyPressesNewestWins();
+    void olderLongJobNeverReplacesANewerTranslation();
     void closingWhileJobsRunEndsWithinASecond();
 
 private:
@@ -90,35 +92,23 @@ void TestConcurrency::cleanup()
     EndWindowJobs();
 }
 
-void TestConcurrency::fiftyPressesLastToEndWins()
+// Fifty presses while the service answers in a shuffled order: the newest press wins. No older
+// job's result or message ever reaches the window, and their requests are cancelled rather than
+// waited for.
+void TestConcurrency::fiftyPressesNewestWins()
 {
     constexpr int Presses = 50;
-    constexpr int GapMs = 40;
-    constexpr int LastGapMs = 600;
-    // The order in which the jobs' replies leave the server: a shuffle of the presses, one reply
-    // every GapMs from one second after the first request, whenever each request came in. The
-    // first press answers last, well after the others, so it is the one that must stay.
-    std::vector<int> endOrder(Presses);
-    std::iota(endOrder.begin(), endOrder.end(), 0);
-    std::shuffle(endOrder.begin() + 1, endOrder.end(), *QRandomGenerator::global());
-    std::rotate(endOrder.begin(), endOrder.begin() + 1, endOrder.end());
-    std::vector<int> rank(Presses);
-    for (int i = 0; i < Presses; ++i) {
-        rank[size_t(endOrder[size_t(i)])] = i;
-    }
-    QElapsedTimer clock;
-    qint64 firstRequestAt = -1;
+    std::vector<int> delays(Presses);
+    for (int i = 0; i < Presses; ++i)
+        delays[size_t(i)] = 200 + QRandomGenerator::global()->bounded(1500);
+    // The newest press is answered well before some older ones would be.
+    delays[Presses - 1] = 400;
+    delays[0] = 3000;
     TestHttpServer server;
     server.setHandler([&](const TestRequest &request) {
-        if (firstRequestAt < 0) {
-            firstRequestAt = clock.elapsed();
-        }
         const int job = request.param("q").section(u' ', 1, 1).section(u'<', 0, 0).toInt();
         TestReply reply = TestReply::translation(QStringLiteral("trabajo %1").arg(job));
-        const int place = rank[size_t(job)];
-        const qint64 due =
-            firstRequestAt + 1000 + place * GapMs + (place == Presses - 1 ? LastGapMs : 0);
-        reply.delayMs = int(qMax<qint64>(1, due - clock.elapsed()));
+        reply.delayMs = delays[size_t(job)];
         return reply;
     });
     SetTranslationEndpoint(server.endpoint());
@@ -127,45 +117,77 @@ void TestConcurrency::fiftyPressesLastToEndWins()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QStringList shown;
+    QStringList statuses;
     connect(window.Memo2, &QPlainTextEdit::textChanged, this, [&] {
         const QString text = window.Memo2->toPlainText();
-        if (text != QLatin1String("Translating...")) {
+        if (text != QLatin1String("Translating..."))
             shown << text;
-        }
     });
 
     const int before = TMyThread::runningCount();
+    QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < Presses; ++i) {
         window.Memo1->setPlainText(QStringLiteral("job %1").arg(i));
         QTest::mouseClick(window.TransBtn, Qt::LeftButton);
+        if (!window.statusLine()->text().isEmpty())
+            statuses << window.statusLine()->text();
     }
-    QVERIFY(server.waitForRequests(Presses, 10000));
-    QTRY_COMPARE_WITH_TIMEOUT(TMyThread::runningCount(), before, 20000);
-    QTRY_COMPARE(shown.size(), Presses);
-
-    // Every job delivered exactly once. Replies 40 ms apart may reach the window in either order
-    // on a busy machine, so only the first press, answered well after all others, must stay.
-    QStringList expected;
-    for (int job = 0; job < Presses; ++job) {
-        expected << QStringLiteral("trabajo %1").arg(job);
-    }
-    QStringList delivered = shown;
-    std::sort(delivered.begin(), delivered.end());
-    std::sort(expected.begin(), expected.end());
-    QCOMPARE(delivered, expected);
-    QCOMPARE(shown.last(), QStringLiteral("trabajo 0"));
-    // Replies far apart in time are shown in the order the service sent them.
-    constexpr int FarApart = 10;
-    int latestRank = -1;
-    for (const QString &text : std::as_const(shown)) {
-        const int place = rank[size_t(text.section(u' ', 1).toInt())];
-        QVERIFY2(place > latestRank - FarApart,
-                 qPrintable(text + QStringLiteral(" came too late")));
-        latestRank = qMax(latestRank, place);
-    }
-    QCOMPARE(window.Memo2->toPlainText(), QStringLiteral("trabajo 0"));
+    // Every job has ended long before the slowest answer would have come.
+    QTRY_COMPARE_WITH_TIMEOUT(TMyThread::runningCount(), before, 2500);
+    QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+    QTest::qWait(300);
+    QCOMPARE(shown, QStringList{QStringLiteral("trabajo 49")});
+    QCOMPARE(window.Memo2->toPlainText(), QStringLiteral("trabajo 49"));
     QCOMPARE(window.statusLine()->text(), QString());
+    QVERIFY2(statuses.isEmpty(), qPrintable(statuses.join(u'|')));
+    // The newest job's request went out last of all.
+    QCOMPARE(server.requests().last().param("q"), QStringLiteral("job 49<br>\r\n"));
+}
+
+// A long job, then a short one pressed while it runs: the short one's translation stays, and the
+// long one's later failure says nothing.
+void TestConcurrency::olderLongJobNeverReplacesANewerTranslation()
+{
+    TestHttpServer server;
+    server.setHandler([](const TestRequest &request) {
+        if (request.param("q").startsWith(QLatin1String("Good morning"))) {
+            TestReply reply = TestReply::translation(QString::fromUtf8("Buenos días<br>"));
+            reply.delayMs = 50;
+            return reply;
+        }
+        // The long text's chunks answer slowly, and its sixth one fails.
+        static std::atomic<int> chunk{0};
+        if (++chunk == 6)
+            return TestReply::ofKind(TestReply::Kind::Reset);
+        TestReply reply = TestReply::translation(QStringLiteral("fila<br>"));
+        reply.delayMs = 200;
+        return reply;
+    });
+    SetTranslationEndpoint(server.endpoint());
+    TFrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QStringList lines;
+    for (int i = 0; i < 400; ++i)
+        lines << QStringLiteral("line %1 of a long text, long enough for a chunk of its own: %2")
+                     .arg(i)
+                     .arg(QString(140, u'x'));
+    window.Memo1->setPlainText(lines.join(u'\n'));
+    const int before = TMyThread::runningCount();
+    window.TransBtnClick();
+    QTest::qWait(800);
+    window.Memo1->setPlainText(QStringLiteral("Good morning"));
+    window.TransBtnClick();
+    QTRY_COMPARE(window.Memo2->toPlainText(), QString::fromUtf8("Buenos días\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(TMyThread::runningCount(), before, 2000);
+    const int requests = int(server.requests().size());
+    QTest::qWait(1500);
+    QCOMPARE(window.Memo2->toPlainText(), QString::fromUtf8("Buenos días\n"));
+    QCOMPARE(window.statusLine()->text(), QString());
+    // The long job sent nothing more once the short one was pressed.
+    QCOMPARE(int(server.requests().size()), requests);
+    QVERIFY(requests < 20);
 }
 
 void TestConcurrency::closingWhileJobsRunEndsWithinASecond()
@@ -181,7 +203,8 @@ void TestConcurrency::closingWhileJobsRunEndsWithinASecond()
         QCoreApplication::applicationFilePath(),
         {QStringLiteral("--close-while-jobs-run"), server.endpoint(), QString::number(Jobs)});
     QVERIFY(child.waitForStarted());
-    QVERIFY(server.waitForRequests(Jobs, 10000));
+    // Each press stops the job before it; the newest one waits on the service.
+    QVERIFY(server.waitForRequests(1, 10000));
     QVERIFY(child.waitForFinished(15000));
     const long long endedAt = MonotonicMs();
     const QByteArray output = child.readAllStandardOutput();

@@ -62,6 +62,12 @@ const QString ThreeChunks = [] {
     return line + u'\n' + line + u'\n' + line;
 }();
 
+// Four lines of 150 characters: four chunks.
+const QString FourChunks = [] {
+    const QString line(150, QLatin1Char('i'));
+    return QStringList{line, line, line, line}.join(u'\n');
+}();
+
 TestReply Filled(qint64 bytes, bool sendLength)
 {
     TestReply reply = TestReply::translation(QStringLiteral("x"));
@@ -117,8 +123,9 @@ void TestServiceFaults::faultShowsInStatusLine_data()
     TestReply plainText = TestReply::json("Bonjour");
     plainText.contentType = "text/plain";
     const TestReply first = TestReply::translation(QStringLiteral("uno<br>"));
-    const QString tooLarge = QStringLiteral(
-        "Translation failed: the translation service sent a reply larger than 16 MB");
+    // A reply may be 1 MB for every 32 KB of text it answers.
+    const QString tooLarge =
+        QStringLiteral("Translation failed: the translation service sent a reply larger than 1 MB");
 
     QTest::newRow("connection refused")
         << QStringLiteral("http://127.0.0.1:%1").arg(closed) << Replies{} << "Hello"
@@ -159,6 +166,15 @@ void TestServiceFaults::faultShowsInStatusLine_data()
     QTest::newRow("100 MB reply sent until the connection closes")
         << "server" << Replies{Filled(100 << 20, false)} << "Hello"
         << "" << tooLarge;
+    const TestReply fifteen = Filled(15 << 20, true);
+    QTest::newRow("15 MB replies to four chunks")
+        << "server" << Replies{fifteen, fifteen, fifteen, fifteen} << FourChunks << ""
+        << "Translation incomplete: the translation service sent a reply larger than 1 MB "
+           "(chunk 1 of 4)";
+    QTest::newRow("a translation far longer than its text")
+        << "server" << Replies{TestReply::translation(QString(900000, u'x'))} << FourChunks << ""
+        << "Translation incomplete: the translation service sent a translation far longer than "
+           "its text (900000 characters for 156) (chunk 1 of 4)";
 }
 
 void TestServiceFaults::faultShowsInStatusLine()

@@ -5,6 +5,7 @@
 import ctypes
 import os
 import re
+import resource
 import select
 import signal
 import subprocess
@@ -20,9 +21,11 @@ _PR_SET_PDEATHSIG = 1
 _libc = ctypes.CDLL(None, use_errno=True)
 
 
-def _stop_with_the_test():
+def _stop_with_the_test(descriptors=None):
     # Should the test die, the service stops too instead of running on unseen.
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
+    if descriptors:
+        resource.setrlimit(resource.RLIMIT_NOFILE, (descriptors, descriptors))
 
 
 def children_of(pid):
@@ -69,11 +72,13 @@ def wait_until(condition, timeout, step=0.1):
 class RunningService:
     """The service on a free loopback port, with its log kept for failure messages."""
 
-    def __init__(self, *arguments):
+    def __init__(self, *arguments, descriptors=None):
+        """descriptors: the most file descriptors the service may hold open."""
         self.log = tempfile.TemporaryFile()
         self.process = subprocess.Popen([PYTHON, SERVER, '--port', '0'] + list(arguments),
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                        stderr=self.log, preexec_fn=_stop_with_the_test)
+                                        stderr=self.log,
+                                        preexec_fn=lambda: _stop_with_the_test(descriptors))
         ready, _, _ = select.select([self.process.stdout], [], [], 60)
         line = self.process.stdout.readline().decode('utf-8') if ready else ''
         match = re.search(r'http://127\.0\.0\.1:(\d+)', line)

@@ -75,7 +75,8 @@ class Engines(unittest.TestCase):
                         self.assertIsNone(document['responseData'])
                         self.assertEqual(document['responseStatus'], 503)
                         self.assertIn(reason, document['responseDetails'])
-                        self.assertEqual(service.children(), [])
+                        self.assertTrue(wait_until(lambda: service.children() == [], 5),
+                                        service.children())
             finally:
                 self.assertEqual(service.stop(), 0)
 

@@ -92,8 +92,8 @@ class TranslationService(unittest.TestCase):
              400, 'the text to translate is empty'),
             ('no pair', path + '?v=1.0&q=Hi', 400, 'the request names no language pair'),
             ('one code', path + '?v=1.0&q=Hi&langpair=en', 400, 'not two codes'),
-            ('broken UTF-8', path + '?v=1.0&q=%FF%FE&langpair=en%7Ces', 400, 'nvalid unicode'),
-            ('unknown path', endpoint + '/translate?q=Hi', 404, 'no such service'),
+            ('broken UTF-8', path + '?v=1.0&q=%FF%FE&langpair=en%7Ces', 400, 'not valid UTF-8'),
+            ('unknown path', endpoint + '/no/such/path?q=Hi', 404, 'no such service'),
         ]
         for name, address, status, reason in table:
             with self.subTest(name):
@@ -105,8 +105,10 @@ class TranslationService(unittest.TestCase):
                 self.assertIsNone(document['responseData'])
                 self.assertEqual(document['responseStatus'], status)
                 self.assertIn(reason, document['responseDetails'])
-                # What Lexorant makes of it: an empty translation, no failure.
-                self.assertEqual(lexorant_client.read_reply(body), '')
+                # What Lexorant makes of it: a failure in the service's words.
+                with self.assertRaises(lexorant_client.ServiceFailure) as failed:
+                    lexorant_client.read_reply(body, got_status)
+                self.assertEqual(str(failed.exception), document['responseDetails'])
 
     def test_requests_side_by_side(self):
         jobs = [('Good morning.', 'en', 'es'), ('Buenos días.', 'es', 'en'),

@@ -3,6 +3,8 @@
 """The service's text handling, without the engine."""
 
 import json
+import random
+import subprocess
 import unittest
 
 import lexorant_client
@@ -116,6 +118,110 @@ class Reply(unittest.TestCase):
         self.assertEqual(document, {'responseData': None,
                                     'responseDetails': 'no installed pair or chain from en to ja',
                                     'responseStatus': 400})
+
+
+def apertium(program, text):
+    """What one of Apertium's own format programs makes of a text."""
+    return subprocess.run([program], input=text.encode('utf-8'), stdout=subprocess.PIPE,
+                          check=True).stdout.decode('utf-8')
+
+
+def random_texts(pieces, count, seed):
+    generator = random.Random(seed)
+    return [''.join(generator.choice(pieces) for _ in range(generator.randint(0, 14)))
+            for _ in range(count)]
+
+
+# Words, punctuation, every kind of blank, the engine's syntax characters and the symbols.
+PIECES = ['a', 'Hello', 'world', '.', '?', '!', ',', ':', ' ', ' ', '  ', '\t', '\n', '\r\n',
+          '\n\n', '[x]', '{y}', '^', '$', '/', '\\', 'é', '✓', '😀', '|', '-', "'"]
+SYMBOLS = ['~', '&', '<', '>', '"', '#', '%', '*', '+', '@']
+
+
+class StreamFormat(unittest.TestCase):
+    """The service's own format handling writes what Apertium's format programs write, so the
+    engine translates as it does behind them."""
+
+    def test_html_deformatter_writes_what_apertiums_writes(self):
+        for i, text in enumerate(random_texts(PIECES + SYMBOLS, 150, 1)):
+            lines = text.split('\n')
+            html = textcodec.engine_html(lines)
+            with self.subTest(i=i, html=html):
+                self.assertEqual(textcodec.deformat_html(html), apertium('apertium-deshtml', html))
+
+    def test_text_deformatter_writes_what_apertiums_writes(self):
+        # The symbols are left out: the service sends them as formatting, on purpose.
+        for i, text in enumerate(random_texts(PIECES, 150, 2)):
+            with self.subTest(i=i, text=text):
+                self.assertEqual(textcodec.deformat_text(text), apertium('apertium-destxt', text))
+
+    def test_reformatter_undoes_what_apertiums_undoes(self):
+        for i, text in enumerate(random_texts(PIECES + SYMBOLS, 100, 3)):
+            stream = apertium('apertium-destxt', text)
+            with self.subTest(i=i, stream=stream):
+                self.assertEqual(textcodec.reformat(stream), apertium('apertium-retxt', stream))
+                self.assertEqual(textcodec.reformat(stream), text.replace('\0', ''))
+
+    def test_plain_text_round_trip(self):
+        table = ['Use the <br> tag here', 'Bug #39; is fixed', 'Write &quot; in HTML',
+                 'HTTP/2', 'a\nb\n\nc\n', '', '\n', '  lead  ', '100% 1+1 @me a*b ~x "q"',
+                 '\\[x] {y} ^z $w /']
+        for text in table:
+            with self.subTest(text=text):
+                stream = textcodec.deformat_text(text)
+                self.assertEqual(textcodec.reformat(stream), text)
+                self.assertEqual(textcodec.line_breaks(stream), text.count('\n'))
+                # What the engine would read as its own marks is formatting.
+                self.assertEqual(textcodec.strip_engine_marks(stream), stream)
+
+    def test_long_runs_reach_the_engine_in_pieces(self):
+        table = [('digits', '1' * 60000), ('hyphens', 'a-' * 5000), ('brackets', '(1.)' * 5000),
+                 ('escaped', '[/]' * 1000)]
+        for name, text in table:
+            with self.subTest(name):
+                stream = textcodec.deformat_text(text)
+                runs = [r for r in stream.replace('[]', ' ').split() if r]
+                # Each piece escaped at most once per character, and the text's final full stop.
+                self.assertLessEqual(max(len(r) for r in runs), 2 * textcodec.LONG_TOKEN + 1)
+                self.assertEqual(textcodec.reformat(stream), text)
+
+    def test_segments_end_at_paragraphs(self):
+        paragraph = 'The cat sleeps on the mat. ' * 20
+        text = '\n\n'.join([paragraph] * 10)
+        stream = textcodec.deformat_text(text)
+        pieces = textcodec.segments(stream, size=1500)
+        self.assertGreater(len(pieces), 3)
+        self.assertEqual(''.join(pieces), stream)
+        for piece in pieces[:-1]:
+            self.assertRegex(piece, r'\.\[\]\[ ?\n\n\]$')
+        self.assertEqual(textcodec.segments('short.[]'), ['short.[]'])
+
+
+class ClientRules(unittest.TestCase):
+    def test_a_reply_without_translation_fails(self):
+        table = [
+            ('translation', b'{"responseData": {"translatedText": "Hola"}}', 200, 'Hola'),
+            ('number', b'{"responseData": {"translatedText": 5}}', 200, '5'),
+            ('details', b'{"responseData": null, "responseDetails": " no pair ", '
+                        b'"responseStatus": 400}', 400, ServiceFailureText('no pair')),
+            ('status only', b'{"responseData": null, "responseStatus": 500}', 500,
+             ServiceFailureText('HTTP 500')),
+            ('empty translation', b'{"responseData": {"translatedText": ""}, '
+                                  b'"responseDetails": "engine lost it"}', 200,
+             ServiceFailureText('engine lost it')),
+        ]
+        for name, body, status, expected in table:
+            with self.subTest(name):
+                if isinstance(expected, ServiceFailureText):
+                    with self.assertRaises(lexorant_client.ServiceFailure) as failed:
+                        lexorant_client.read_reply(body, status)
+                    self.assertIn(expected, str(failed.exception))
+                else:
+                    self.assertEqual(lexorant_client.read_reply(body, status), expected)
+
+
+class ServiceFailureText(str):
+    """An expected failure message, in a table of expected results."""
 
 
 if __name__ == '__main__':

@@ -6,6 +6,9 @@
 // request, and answers each from a scripted list (then from a handler, then with 404). A reply may
 // come late, never come (stall), reset the connection, close it without a word, or carry a huge
 // body. Each connection is served on a thread of its own, so slow and fast requests overlap.
+// The questions a client asks about the service itself (GET /capabilities, GET /warm) are kept
+// apart: answered by the probe handler (404 by default, as a classic peer answers), listed by
+// probes(), never taken from the script nor counted in requests().
 //
 //   TestHttpServer server;
 //   server.enqueue(TestReply::translation("Bonjour"));
@@ -40,6 +43,8 @@ struct TestRequest
     QByteArray target;
     // Request line and header lines, without the blank line that ends them.
     QByteArray head;
+    // The body, as long as its Content-Length said.
+    QByteArray body;
 
     // The value of a header (name matched case-insensitively), or empty.
     QByteArray header(const QByteArray &name) const
@@ -53,14 +58,16 @@ struct TestRequest
         return {};
     }
 
-    // A query parameter decoded as a form field ("+" is a space), read as UTF-8.
+    // A query parameter, or a field of a form body, decoded as a form field ("+" is a space),
+    // read as UTF-8.
     QString param(const QByteArray &name) const
     {
         const int question = target.indexOf('?');
-        if (question < 0) {
+        if (question < 0 && body.isEmpty()) {
             return {};
         }
-        for (const QByteArray &pair : target.mid(question + 1).split('&')) {
+        const QByteArray fields = question < 0 ? body : target.mid(question + 1);
+        for (const QByteArray &pair : fields.split('&')) {
             if (pair.startsWith(name + '=')) {
                 QByteArray value = pair.mid(name.size() + 1);
                 value.replace('+', ' ');
@@ -183,6 +190,19 @@ public:
         return m_requests;
     }
 
+    // Answers GET /capabilities and GET /warm.
+    void setProbeHandler(Handler handler)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_probeHandler = std::move(handler);
+    }
+
+    QList<TestRequest> probes() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_probes;
+    }
+
     // Waits until at least count requests have come in; false on timeout.
     bool waitForRequests(int count, int timeoutMs)
     {
@@ -256,26 +276,52 @@ private:
             }
             head.append(buffer, got);
         }
+        QByteArray body = head.mid(head.indexOf("\r\n\r\n") + 4);
         head.truncate(head.indexOf("\r\n\r\n"));
         TestRequest request;
         request.head = head;
         const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
         request.method = requestLine.value(0);
         request.target = requestLine.value(1);
+        const qint64 length = request.header("Content-Length").toLongLong();
+        while (body.size() < length) {
+            if (!waitFor(client, POLLIN)) {
+                return;
+            }
+            char buffer[65536];
+            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            if (got <= 0) {
+                return;
+            }
+            body.append(buffer, got);
+        }
+        request.body = body.left(length);
+        const QByteArray path = request.target.split('?').value(0);
+        const bool probe = request.method == "GET" && (path == "/capabilities" || path == "/warm");
 
         TestReply reply;
         {
             const std::lock_guard lock(m_mutex);
-            m_requests.append(request);
-            m_arrived.notify_all();
-            if (!m_script.empty()) {
-                reply = m_script.front();
-                m_script.pop_front();
-            } else if (m_handler) {
-                reply = m_handler(request);
+            if (probe) {
+                m_probes.append(request);
+                if (m_probeHandler) {
+                    reply = m_probeHandler(request);
+                } else {
+                    reply.status = 404;
+                    reply.body = "{}";
+                }
             } else {
-                reply.status = 404;
-                reply.body = "{}";
+                m_requests.append(request);
+                m_arrived.notify_all();
+                if (!m_script.empty()) {
+                    reply = m_script.front();
+                    m_script.pop_front();
+                } else if (m_handler) {
+                    reply = m_handler(request);
+                } else {
+                    reply.status = 404;
+                    reply.body = "{}";
+                }
             }
         }
         if (reply.delayMs > 0) {
@@ -344,7 +390,9 @@ private:
     std::condition_variable m_arrived;
     std::deque<TestReply> m_script;
     Handler m_handler;
+    Handler m_probeHandler;
     QList<TestRequest> m_requests;
+    QList<TestRequest> m_probes;
     std::vector<std::thread> m_connections;
     std::thread m_acceptor;
     std::atomic<bool> m_stopped{false};

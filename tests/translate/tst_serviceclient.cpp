@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QtTest>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -69,9 +70,18 @@ private slots:
     void failures_data();
     void failures();
     void connectionRefused();
-    void refusesReplyOverDefaultLimit();
-    void followsRedirects();
+    void replyLimitScalesWithText();
+    void redirectRules_data();
+    void redirectRules();
+    void localRedirectIsNotFollowed();
+    void deadlines_data();
+    void deadlines();
+    void deadlineEndsASlowRequest();
+    void plainRequestGoesOutAsFormPost();
+    void serviceProfile_data();
+    void serviceProfile();
     void cancelStopsStalledRequest();
+    void cancelScopeStopsItsThreadOnly();
 };
 
 void TestServiceClient::initTestCase()
@@ -389,7 +399,24 @@ void TestServiceClient::replies_data()
     QTest::newRow("string") << TestReply::translation(QStringLiteral("Bonjour")) << "Bonjour";
     QTest::newRow("number") << TestReply::json(R"({"responseData":{"translatedText":5}})") << "5";
     QTest::newRow("null responseData")
-        << TestReply::json(R"({"responseData":null,"responseStatus":400})") << "";
+        << TestReply::json(R"({"responseData":null,"responseStatus":400})")
+        << "error: the translation service sent no translation (HTTP status 200)";
+    QTest::newRow("HTTP 500 without a translation")
+        << TestReply::json(R"({"responseData": null, "responseStatus": 500})", 500)
+        << "error: the translation service sent no translation (HTTP status 500)";
+    QTest::newRow("empty translation")
+        << TestReply::json(R"({"responseData":{"translatedText":""}})")
+        << "error: the translation service sent no translation (HTTP status 200)";
+    QTest::newRow("responseDetails says why")
+        << TestReply::json(
+               R"({"responseData": null, "responseDetails": )"
+               R"(" no installed pair or chain from en to ar ", "responseStatus": 400})",
+               400)
+        << "error: no installed pair or chain from en to ar";
+    QTest::newRow("responseDetails beside a translation")
+        << TestReply::json(R"({"responseData":{"translatedText":"Bonjour"},)"
+                           R"("responseDetails":"ok"})")
+        << "Bonjour";
     QTest::newRow("error status is read like any reply")
         << TestReply::json(R"({"responseData":{"translatedText":"still read"}})", 500)
         << "still read";
@@ -437,9 +464,6 @@ void TestServiceClient::failures_data()
     TestReply toFile;
     toFile.status = 302;
     toFile.headers = "Location: file:///etc/passwd\r\n";
-    TestReply loop;
-    loop.status = 302;
-    loop.headers = "Location: /again\r\n";
 
     QTest::newRow("stall") << TestReply::ofKind(TestReply::Kind::Stall)
                            << "error: the translation service did not answer in time";
@@ -456,8 +480,6 @@ void TestServiceClient::failures_data()
         << toFile
         << "error: the translation service redirected the request to an address that is not "
            "http or https";
-    QTest::newRow("redirect loop")
-        << loop << "error: the translation service redirected the request too many times";
 }
 
 void TestServiceClient::failures()
@@ -499,18 +521,57 @@ void TestServiceClient::connectionRefused()
     }
 }
 
-void TestServiceClient::refusesReplyOverDefaultLimit()
+void TestServiceClient::replyLimitScalesWithText()
 {
+    // 1.5 MB of filler after the translation: too much for a short text, not for one of 40,000
+    // characters, which may have up to 2 MB back.
     TestHttpServer server;
-    TestReply huge = TestReply::translation(QStringLiteral("x"));
-    huge.fillBytes = 16 * 1024 * 1024;
-    server.enqueue(huge);
+    TestReply padded = TestReply::translation(QStringLiteral("x"));
+    padded.fillBytes = 1536 * 1024;
+    server.setHandler([padded](const TestRequest &) { return padded; });
     SetTranslationEndpoint(server.endpoint());
     QCOMPARE(Outcome(QStringLiteral("text")),
-             QStringLiteral("error: the translation service sent a reply larger than 16 MB"));
+             QStringLiteral("error: the translation service sent a reply larger than 1 MB"));
+    QCOMPARE(Outcome(QString(40000, u'a')), QStringLiteral("x"));
+    RequestLimits limits;
+    QCOMPARE(ReplyLimitBytes(limits, 10), 1024 * 1024);
+    QCOMPARE(ReplyLimitBytes(limits, 40000), 2 * 1024 * 1024);
+    QCOMPARE(ReplyLimitBytes(limits, 100 * 1024 * 1024), limits.maxReplyBytes);
 }
 
-void TestServiceClient::followsRedirects()
+void TestServiceClient::redirectRules_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("followed");
+    const QString remote = QStringLiteral("https://translate.example.org/ajax/x?q=a");
+    QTest::newRow("same host, other path")
+        << remote << "https://translate.example.org/v2?q=a" << true;
+    QTest::newRow("same host, http to https") << "http://translate.example.org/x"
+                                              << "https://TRANSLATE.example.org:8443/x" << true;
+    QTest::newRow("other host") << remote << "https://evil.example.net/?q=a" << false;
+    QTest::newRow("subdomain is another host")
+        << remote << "https://a.translate.example.org/" << false;
+    QTest::newRow("same host, other scheme") << remote << "ftp://translate.example.org/" << false;
+    QTest::newRow("loopback, same port") << "http://127.0.0.1:2738/x"
+                                         << "http://127.0.0.1:2738/y" << false;
+    QTest::newRow("localhost") << "http://localhost:2738/x"
+                               << "http://localhost:2738/y" << false;
+    QTest::newRow("IPv6 loopback") << "http://[::1]:2738/x"
+                                   << "http://[::1]:2738/y" << false;
+}
+
+void TestServiceClient::redirectRules()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, followed);
+    QCOMPARE(RedirectAllowed(from, to), followed);
+}
+
+// A service on this computer that redirects is not followed, not even to itself: the text goes
+// nowhere else.
+void TestServiceClient::localRedirectIsNotFollowed()
 {
     TestHttpServer server;
     TestReply moved;
@@ -519,8 +580,149 @@ void TestServiceClient::followsRedirects()
     server.enqueue(moved);
     server.enqueue(TestReply::translation(QStringLiteral("after the move")));
     SetTranslationEndpoint(server.endpoint());
-    QCOMPARE(Outcome(QStringLiteral("text")), QStringLiteral("after the move"));
-    QCOMPARE(server.requests().value(1).target, QByteArray("/moved/here"));
+    QCOMPARE(Outcome(QStringLiteral("text")),
+             QStringLiteral("error: the translation service redirected the request (HTTP 301); a "
+                            "service on this computer is never followed elsewhere"));
+    QCOMPARE(server.requests().size(), 1);
+    for (const char *address :
+         {"http://127.0.0.1:1/", "http://localhost:1", "http://[::1]:1", "http://127.255.0.9"})
+        QVERIFY2(IsLoopbackAddress(QLatin1String(address)), address);
+    for (const char *address : {"http://10.0.0.1", "https://translate.example.org", "http://[::2]"})
+        QVERIFY2(!IsLoopbackAddress(QLatin1String(address)), address);
+}
+
+void TestServiceClient::deadlines_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<int>("chars");
+    QTest::addColumn<qint64>("deadlineMs");
+    QTest::newRow("short text") << 30 << 200 << qint64(30000);
+    QTest::newRow("10,000 characters") << 30 << 10000 << qint64(30000);
+    QTest::newRow("one more") << 30 << 10001 << qint64(60000);
+    QTest::newRow("20,000 characters") << 30 << 20000 << qint64(60000);
+    QTest::newRow("empty") << 5 << 0 << qint64(5000);
+    QTest::newRow("no deadline") << 0 << 20000 << qint64(0);
+}
+
+void TestServiceClient::deadlines()
+{
+    QFETCH(int, seconds);
+    QFETCH(int, chars);
+    QFETCH(qint64, deadlineMs);
+    RequestLimits limits;
+    limits.deadlineSeconds = seconds;
+    QCOMPARE(RequestDeadlineMs(limits, chars), deadlineMs);
+}
+
+// A server that keeps the request waiting ends it at its deadline, long before the stall limit.
+void TestServiceClient::deadlineEndsASlowRequest()
+{
+    SetRequestDeadlineSeconds(1);
+    QCOMPARE(CurrentRequestLimits().deadlineSeconds, 1);
+    TestHttpServer server;
+    server.setHandler(
+        [](const TestRequest &) { return TestReply::ofKind(TestReply::Kind::Stall); });
+    SetTranslationEndpoint(server.endpoint());
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(Outcome(QStringLiteral("text")),
+             QStringLiteral("error: the translation service did not answer in time"));
+    QVERIFY2(timer.elapsed() >= 900 && timer.elapsed() < 5000,
+             qPrintable(QString::number(timer.elapsed())));
+    SetRequestDeadlineSeconds(0);
+    QCOMPARE(CurrentRequestLimits().deadlineSeconds, 30);
+}
+
+void TestServiceClient::plainRequestGoesOutAsFormPost()
+{
+    TestHttpServer server;
+    server.enqueue(TestReply::translation(
+        QStringLiteral("Use the <br> tag; Bug #39; &quot; tavrelhttp\nsecond line")));
+    SetTranslationEndpoint(server.endpoint());
+    QCOMPARE(RequestPlainTranslation(QStringLiteral("Hello world\nagain & é"), "en", "es"),
+             QStringLiteral("Use the <br> tag; Bug #39; &quot; tavrelhttp\nsecond line"));
+    const QList<TestRequest> requests = server.requests();
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests[0].method, QByteArray("POST"));
+    QCOMPARE(requests[0].target, QByteArray("/ajax/services/language/translate"));
+    QCOMPARE(requests[0].header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    QCOMPARE(requests[0].body,
+             QByteArray("v=1.0&q=Hello+world%0Aagain+%26+%C3%A9&langpair=en%7Ces&format=text"));
+    QCOMPARE(PlainRequestBody("a b", "en", "fr"),
+             QByteArray("v=1.0&q=a+b&langpair=en%7Cfr&format=text"));
+}
+
+void TestServiceClient::serviceProfile_data()
+{
+    QTest::addColumn<TestReply>("answer");
+    QTest::addColumn<bool>("classic");
+    QTest::addColumn<int>("maxChars");
+    QTest::newRow("Lexorant's own service")
+        << TestReply::json(R"({"service": "lexorant", "version": 1, "maxChars": 20000, )"
+                           R"("formats": ["text", "html"]})")
+        << false << 20000;
+    QTest::newRow("a smaller limit")
+        << TestReply::json(R"({"service": "lexorant", "maxChars": 5000})") << false << 5000;
+    QTest::newRow("not found") << TestReply::json("{}", 404) << true << 200;
+    QTest::newRow("another service") << TestReply::json(R"({"service": "other"})") << true << 200;
+    QTest::newRow("not JSON") << TestReply::json("<html>hello</html>") << true << 200;
+    QTest::newRow("an error status")
+        << TestReply::json(R"({"service": "lexorant"})", 500) << true << 200;
+}
+
+void TestServiceClient::serviceProfile()
+{
+    QFETCH(TestReply, answer);
+    QFETCH(bool, classic);
+    QFETCH(int, maxChars);
+    ForgetServiceProfiles();
+    TestHttpServer server;
+    server.setProbeHandler([answer](const TestRequest &) { return answer; });
+    for (int ask = 0; ask < 2; ++ask) {
+        const ServiceProfile profile = ServiceProfileFor(server.endpoint());
+        QCOMPARE(profile.classic, classic);
+        QCOMPARE(profile.maxChars, maxChars);
+        QCOMPARE(profile.inFlight, classic ? 1 : 4);
+    }
+    // Asked once, and kept.
+    QCOMPARE(server.probes().size(), 1);
+    QCOMPARE(server.probes()[0].target, QByteArray("/capabilities"));
+    // Nobody there: a classic peer for now, asked again next time.
+    const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(ClosedPort());
+    QVERIFY(ServiceProfileFor(closed).classic);
+    ForgetServiceProfiles();
+}
+
+// A request stops at once when the scope of its thread is cancelled; another thread's request
+// goes on.
+void TestServiceClient::cancelScopeStopsItsThreadOnly()
+{
+    TestHttpServer server;
+    server.setHandler([](const TestRequest &request) {
+        if (request.param("q") == u"stall")
+            return TestReply::ofKind(TestReply::Kind::Stall);
+        TestReply reply = TestReply::translation(QStringLiteral("done"));
+        reply.delayMs = 300;
+        return reply;
+    });
+    SetTranslationEndpoint(server.endpoint());
+    std::atomic<bool> cancel{false};
+    QString cancelled;
+    QString other;
+    std::thread first([&] {
+        const RequestCancelScope scope([&cancel] { return cancel.load(); });
+        cancelled = Outcome(QStringLiteral("stall"));
+    });
+    std::thread second([&] { other = Outcome(QStringLiteral("go on")); });
+    QVERIFY(server.waitForRequests(2, 5000));
+    QElapsedTimer timer;
+    timer.start();
+    cancel = true;
+    first.join();
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    second.join();
+    QCOMPARE(cancelled, QStringLiteral("error: the translation was cancelled"));
+    QCOMPARE(other, QStringLiteral("done"));
 }
 
 void TestServiceClient::cancelStopsStalledRequest()

@@ -75,6 +75,8 @@ private slots:
     void laterFinisherWins();
     void receiverGoneBeforeResult();
     void abandonAllStopsStalledJob();
+    void stopEndsTheJobAtOnce();
+    void givenServiceIsUsedAsItIs();
 };
 
 void TestTMyThread::initTestCase()
@@ -181,6 +183,55 @@ void TestTMyThread::abandonAllStopsStalledJob()
     // An abandoned job delivers nothing.
     QTest::qWait(100);
     QVERIFY(receiver.results.isEmpty());
+}
+
+void TestTMyThread::stopEndsTheJobAtOnce()
+{
+    TestHttpServer server;
+    server.enqueue(TestReply::translation(QStringLiteral("uno<br>")));
+    server.setHandler(
+        [](const TestRequest &) { return TestReply::ofKind(TestReply::Kind::Stall); });
+    SetTranslationEndpoint(server.endpoint());
+    Receiver receiver;
+    const QString line = QStringLiteral("hello world ").repeated(10);
+    const QPointer<TMyThread> job = receiver.start(Input({line, line, line}));
+    QVERIFY(server.waitForRequests(2, 5000));
+    QElapsedTimer timer;
+    timer.start();
+    job->stop();
+    QTRY_COMPARE(receiver.results.size(), 1);
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    const JobResult result = receiver.results[0];
+    QVERIFY(result.stopped);
+    QCOMPARE(result.chunksDone, 1);
+    QCOMPARE(result.chunksTotal, 3);
+    QCOMPARE(result.text, QStringLiteral("uno\r\n"));
+    QCOMPARE(server.requests().size(), 2);
+}
+
+// A job given its service asks nobody what it is and sends through the function it was given.
+void TestTMyThread::givenServiceIsUsedAsItIs()
+{
+    TestHttpServer server;
+    SetTranslationEndpoint(server.endpoint());
+    ServiceProfile profile;
+    profile.name = QStringLiteral("Elsewhere");
+    profile.classic = false;
+    profile.maxChars = 5000;
+    QStringList sent;
+    Receiver receiver;
+    auto *job = new TMyThread(Input({QStringLiteral("Hello"), QStringLiteral("world")}), profile,
+                              [&sent](const QString &text, const QString &, const QString &) {
+                                  sent << text;
+                                  return text.toUpper();
+                              });
+    connect(job, &TMyThread::finished, &receiver,
+            [&receiver](const JobResult &result) { receiver.shown = result.text; });
+    job->start();
+    QTRY_COMPARE(receiver.shown, QStringLiteral("HELLO\nWORLD"));
+    QCOMPARE(sent, QStringList{QStringLiteral("Hello\nworld")});
+    QVERIFY(server.probes().isEmpty());
+    QVERIFY(server.requests().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestTMyThread)

@@ -6,6 +6,9 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -37,11 +40,13 @@ JobInput Input(const QStringList &lines, int textLength = -1)
     return input;
 }
 
-// A service that records what it is sent and answers through answer (the text itself by default).
+// A service that records what it is sent (in the order it comes in) and answers through answer
+// (the text itself by default). Safe for a job that sends several requests at once.
 struct FakeService
 {
     QStringList sent;
     std::function<QString(const QString &)> answer = [](const QString &text) { return text; };
+    std::mutex mutex;
 
     RequestFn fn()
     {
@@ -49,11 +54,14 @@ struct FakeService
             if (source != QLatin1String("en") || target != QLatin1String("fr")) {
                 throw TranslationError(QStringLiteral("wrong codes"));
             }
+            const std::lock_guard lock(mutex);
             sent.append(text);
             return answer(text);
         };
     }
 };
+
+ServiceProfile PlainProfile(int maxChars = 1000, int inFlight = 4);
 
 } // namespace
 
@@ -81,6 +89,15 @@ private slots:
     void shortTextFailureGivesEmptyResult();
     void reportsProgress();
     void largeTextTakesLinearTime();
+
+    void plainChunks_data();
+    void plainChunks();
+    void plainJobKeepsTheTextAsTyped();
+    void plainJobRunsChunksAtOnce();
+    void stopKeepsThePrefix_data();
+    void stopKeepsThePrefix();
+    void failureEndsTheJobInOrder();
+    void answerFarLongerThanItsTextFails();
 };
 
 void TestTranslationJob::nextChunkEnd_data()
@@ -388,6 +405,267 @@ void TestTranslationJob::largeTextTakesLinearTime()
     QCOMPARE(result.text.size(), size + 2 * lines.size());
     // Linear work is a second or two even in a debug build; quadratic work would take hours.
     QVERIFY2(elapsed < 30'000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+
+    // The same text as plain text in chunks of up to 20,000 characters, four at once.
+    timer.restart();
+    const JobResult plain = RunTranslationJob(
+        input, PlainProfile(20000, 4),
+        [](const QString &text, const QString &, const QString &) { return text; });
+    QVERIFY(plain.complete);
+    QVERIFY(plain.chunksTotal > 500);
+    QCOMPARE(plain.text, input.lines.join(u'\n'));
+    QVERIFY2(timer.elapsed() < 30'000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+}
+
+namespace {
+
+ServiceProfile PlainProfile(int maxChars, int inFlight)
+{
+    ServiceProfile profile;
+    profile.name = QStringLiteral("Lexorant");
+    profile.classic = false;
+    profile.maxChars = maxChars;
+    profile.inFlight = inFlight;
+    return profile;
+}
+
+// The number of a chunk sent by OrderedInput(): its text begins with "#<n> ".
+int ChunkNumber(const QString &text)
+{
+    return text.mid(1).section(u' ', 0, 0).toInt();
+}
+
+// n lines "#<i> ...", each long enough to fill a plain chunk of 1,000 characters of its own.
+JobInput OrderedInput(int n)
+{
+    QStringList lines;
+    for (int i = 0; i < n; ++i)
+        lines << QStringLiteral("#%1 ").arg(i) + QString(900, u'w');
+    return Input(lines);
+}
+
+} // namespace
+
+void TestTranslationJob::plainChunks_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QStringList>("chunks");
+    QTest::newRow("short text, one chunk")
+        << QStringList{"Hello", "world"} << 1000 << QStringList{"Hello\nworld"};
+    QTest::newRow("blank lines around chunks are not sent")
+        << QStringList{"", "a", "", "  ", "b", " "} << 1000 << QStringList{"a\n\n  \nb"};
+    QTest::newRow("only blanks") << QStringList{"", "  ", "\t"} << 1000 << QStringList{};
+    QTest::newRow("a paragraph end is preferred")
+        << QStringList{"Aaaa aaaa aaaa aaaa.", "", "Bbbb bbbb.", "Cccc cccc cccc cccc cccc"} << 40
+        << QStringList{"Aaaa aaaa aaaa aaaa.", "Bbbb bbbb.\nCccc cccc cccc cccc cccc"};
+    QTest::newRow("a sentence end before a later line end")
+        << QStringList{"one two three four five six.", "seven eight nine",
+                       "ten eleven twelve thirteen"}
+        << 50
+        << QStringList{"one two three four five six.",
+                       "seven eight nine\nten eleven twelve thirteen"};
+    QTest::newRow("no end in reach: the last line end that fits")
+        << QStringList{"one two three", "four five six", "seven eight nine"} << 30
+        << QStringList{"one two three\nfour five six", "seven eight nine"};
+    QTest::newRow("long line cut after a sentence")
+        << QStringList{"First sentence is here. Second one goes on and on and on."} << 40
+        << QStringList{"First sentence is here.", "Second one goes on and on and on."};
+    QTest::newRow("long line cut after a sentence and its blanks")
+        << QStringList{QStringLiteral("First one here.") + QString(30, u' ') +
+                       QStringLiteral("And on.")}
+        << 40 << QStringList{"First one here.", "And on."};
+    QTest::newRow("long line cut at a blank") << QStringList{"aaaa bbbb cccc dddd eeee ffff"} << 20
+                                              << QStringList{"aaaa bbbb cccc dddd", "eeee ffff"};
+    QTest::newRow("no blank: cut at the limit, never in a surrogate pair")
+        << QStringList{QString(9, u'a') + QString::fromUtf8("😀") + QString(5, u'b')} << 10
+        << QStringList{QString(9, u'a'), QString::fromUtf8("😀") + QString(5, u'b')};
+}
+
+void TestTranslationJob::plainChunks()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, limit);
+    QFETCH(QStringList, chunks);
+    QStringList texts;
+    for (const PlainChunk &chunk : PlanPlainChunks(lines, limit)) {
+        texts << PlainChunkText(lines, chunk);
+        QVERIFY(texts.last().size() <= limit);
+    }
+    QCOMPARE(texts, chunks);
+    // Whatever the cuts, an echoing service gives back the text as it was.
+    FakeService service;
+    const JobResult result = RunTranslationJob(Input(lines), PlainProfile(limit, 2), service.fn());
+    QVERIFY(result.complete);
+    QCOMPARE(result.text, lines.join(u'\n'));
+    QCOMPARE(service.sent.size(), chunks.size());
+}
+
+// Lexorant's own service gets what the user typed, and its answer is shown untouched: no line
+// marks, no address protection, no entity clean-ups, the source's line breaks and no others.
+void TestTranslationJob::plainJobKeepsTheTextAsTyped()
+{
+    const QStringList lines{
+        QStringLiteral("  Use the <br> tag here"),
+        QStringLiteral("Bug #39; is fixed; Write &quot; in HTML"),
+        QStringLiteral(""),
+        QStringLiteral("http://example.org/ speaks HTTP/2"),
+        QString(3000, u'x') + QStringLiteral(".  ") + QStringLiteral("word ").repeated(600),
+        QStringLiteral("last line "),
+    };
+    FakeService service;
+    const JobResult result = RunTranslationJob(Input(lines), PlainProfile(), service.fn());
+    QVERIFY(result.complete);
+    QCOMPARE(result.text, lines.join(u'\n'));
+    for (const QString &text : std::as_const(service.sent)) {
+        QVERIFY(!text.contains(QLatin1String("tavrel")));
+        QVERIFY(!text.contains(QLatin1String("<br>\r\n")));
+        QVERIFY(!text.contains(u'\r'));
+        QVERIFY(text.size() <= 1000);
+    }
+    // An answer with an extra line end at its end loses it; one inside stays.
+    service.answer = [](const QString &text) { return text + QStringLiteral("\n"); };
+    QCOMPARE(RunTranslationJob(Input({"a", "b"}), PlainProfile(), service.fn()).text,
+             QStringLiteral("a\nb"));
+    // A blank text asks nothing.
+    service.sent.clear();
+    QCOMPARE(RunTranslationJob(Input({"", " "}), PlainProfile(), service.fn()).text,
+             QStringLiteral("\n "));
+    QCOMPARE(RunTranslationJob(Input({""}, 0), PlainProfile(), service.fn()).text, QString());
+    QVERIFY(service.sent.isEmpty());
+}
+
+// Several requests at once, never more than the profile allows, and the answers in order
+// whatever order they come in.
+void TestTranslationJob::plainJobRunsChunksAtOnce()
+{
+    std::atomic<int> running{0};
+    std::atomic<int> most{0};
+    const RequestFn request = [&](const QString &text, const QString &, const QString &) {
+        const int now = ++running;
+        int seen = most.load();
+        while (now > seen && !most.compare_exchange_weak(seen, now)) {
+        }
+        // Later chunks answer sooner.
+        QThread::msleep(5 + 40 * (ChunkNumber(text) % 4 == 0));
+        --running;
+        return text.toUpper();
+    };
+    const JobInput input = OrderedInput(24);
+    QList<int> reports;
+    JobControl control;
+    control.progress = [&reports](int done, int total) {
+        QCOMPARE(total, 24);
+        reports << done;
+    };
+    const JobResult result = RunTranslationJob(input, PlainProfile(1000, 4), request, control);
+    QVERIFY(result.complete);
+    QCOMPARE(result.chunksTotal, 24);
+    QCOMPARE(result.text, input.lines.join(u'\n').toUpper());
+    QVERIFY2(most.load() >= 2 && most.load() <= 4, qPrintable(QString::number(most.load())));
+    QCOMPARE(reports.size(), 25);
+    QVERIFY(std::is_sorted(reports.cbegin(), reports.cend()));
+    QCOMPARE(reports.last(), 24);
+}
+
+void TestTranslationJob::stopKeepsThePrefix_data()
+{
+    QTest::addColumn<bool>("classic");
+    QTest::newRow("classic peer, one at a time") << true;
+    QTest::newRow("Lexorant's own service, four at once") << false;
+}
+
+// Stopped while chunk 2 waits on the service: that request is cancelled at once, no later chunk
+// counts, and the result is chunks 0 and 1.
+void TestTranslationJob::stopKeepsThePrefix()
+{
+    QFETCH(bool, classic);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> cancelledSeen{false};
+    const RequestFn request = [&](const QString &text, const QString &, const QString &) {
+        const int number = ChunkNumber(text);
+        if (number == 2) {
+            stop = true; // as if the user pressed Stop now
+            QElapsedTimer waited;
+            waited.start();
+            while (!RequestCancelScope::cancelledHere() && waited.elapsed() < 5000)
+                QThread::msleep(1);
+            cancelledSeen = RequestCancelScope::cancelledHere();
+            throw TranslationError(QStringLiteral("the translation was cancelled"));
+        }
+        return QStringLiteral("<%1>").arg(number);
+    };
+    JobInput input = OrderedInput(8);
+    ServiceProfile profile = PlainProfile(1000, 4);
+    if (classic) {
+        profile = ServiceProfile();
+        for (QString &line : input.lines)
+            line.truncate(150); // one line per classic chunk
+        input.textLength = 8 * 152;
+    }
+    JobControl control;
+    control.stop = &stop;
+    const JobResult result = RunTranslationJob(input, profile, request, control);
+    QVERIFY(cancelledSeen.load());
+    QVERIFY(!result.complete);
+    QVERIFY(result.stopped);
+    QCOMPARE(result.chunksDone, 2);
+    QCOMPARE(result.chunksTotal, 8);
+    QCOMPARE(result.text, classic ? QStringLiteral("<0><1>") : QStringLiteral("<0>\n<1>"));
+}
+
+// The first chunk that fails ends the job with the chunks before it; those after it are cancelled,
+// those before it finish.
+void TestTranslationJob::failureEndsTheJobInOrder()
+{
+    std::atomic<int> cancelledLater{0};
+    std::atomic<bool> laterStarted{false};
+    const RequestFn request = [&](const QString &text, const QString &, const QString &) {
+        const int number = ChunkNumber(text);
+        if (number == 0) {
+            QThread::msleep(150);
+            return QStringLiteral("cero");
+        }
+        if (number == 1) {
+            // Fails once a later chunk is under way.
+            QElapsedTimer waited;
+            waited.start();
+            while (!laterStarted && waited.elapsed() < 5000)
+                QThread::msleep(1);
+            throw TranslationError(QStringLiteral("the connection broke off"));
+        }
+        laterStarted = true;
+        QElapsedTimer waited;
+        waited.start();
+        while (!RequestCancelScope::cancelledHere() && waited.elapsed() < 5000)
+            QThread::msleep(1);
+        cancelledLater += RequestCancelScope::cancelledHere();
+        throw TranslationError(QStringLiteral("the translation was cancelled"));
+    };
+    const JobResult result = RunTranslationJob(OrderedInput(6), PlainProfile(1000, 4), request);
+    QVERIFY(!result.complete);
+    QVERIFY(!result.stopped);
+    QCOMPARE(result.failure, QStringLiteral("the connection broke off"));
+    QCOMPARE(result.chunksDone, 1);
+    QCOMPARE(result.text, QStringLiteral("cero"));
+    QVERIFY(laterStarted.load());
+    QVERIFY(cancelledLater.load() >= 1);
+}
+
+void TestTranslationJob::answerFarLongerThanItsTextFails()
+{
+    for (const bool classic : {true, false}) {
+        FakeService service;
+        service.answer = [](const QString &text) { return text.repeated(20); };
+        const JobResult result =
+            RunTranslationJob(Input({QString(100, u'a'), QString(150, u'b')}),
+                              classic ? ServiceProfile() : PlainProfile(1000, 1), service.fn());
+        QVERIFY(!result.complete);
+        QVERIFY2(result.failure.startsWith(QLatin1String(
+                     "the translation service sent a translation far longer than its text")),
+                 qPrintable(result.failure));
+        QCOMPARE(result.text, QString());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTranslationJob)

@@ -88,6 +88,7 @@ private slots:
     void firstRunWritesDefaultsInOrder();
     void startupRepairsWhatItCannotRead_data();
     void startupRepairsWhatItCannotRead();
+    void requestTimeoutIsReadNeverWritten();
     void brokenFileIsKeptAside();
     void storeThatCannotOpen_data();
     void storeThatCannotOpen();
@@ -229,6 +230,28 @@ void TestSettings::startupRepairsWhatItCannotRead()
     QCOMPARE(settings.Endpoint, endpoint);
     QCOMPARE(readAll(SettingsFilePath()), file(expected));
     QVERIFY(SettingsBackupPath().isEmpty());
+}
+
+void TestSettings::requestTimeoutIsReadNeverWritten()
+{
+    const QByteArray sound = "\"UiLang\"=dword:00000002\n\"FromLang\"=dword:00000003\n"
+                             "\"ToLang\"=dword:00000004\n\"Hotkey\"=\"Alt+F2\"\n";
+    const struct
+    {
+        QByteArray line;
+        int seconds;
+    } rows[] = {
+        {"", 30},
+        {"\"RequestTimeout\"=dword:0000005a\n", 90},
+        {"\"RequestTimeout\"=\"90\"\n", 30},
+    };
+    for (const auto &row : rows) {
+        const QByteArray file = Header + "[" + Key.toUtf8() + "]\n" + sound + row.line + "\n";
+        writeAll(SettingsFilePath(), file);
+        const ProgramSettings settings = ReadStartupSettings(0x0409);
+        QCOMPARE(settings.RequestTimeout, row.seconds);
+        QCOMPARE(readAll(SettingsFilePath()), file);
+    }
 }
 
 void TestSettings::brokenFileIsKeptAside()

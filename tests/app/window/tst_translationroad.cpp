@@ -10,14 +10,51 @@
 
 #include "tests/support/TestHttpServer.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
+#include <functional>
 #include <memory>
+
+namespace {
+
+const QString Issue12Paragraph = QStringLiteral(
+    "The licenses for most software and other practical works are designed to take away your "
+    "freedom to share and change the works. By contrast, our General Public License is intended "
+    "to guarantee your freedom to share and change all versions of a program, to make sure it "
+    "remains free software for all its users.");
+
+// Makes server answer as Lexorant's own service does about itself: its capabilities, and 202 to
+// a warm-up.
+void ActAsLexorantService(TestHttpServer &server)
+{
+    server.setProbeHandler([](const TestRequest &request) {
+        if (request.target.startsWith("/warm"))
+            return TestReply::json(R"({"responseStatus": 202, "responseDetails": "starting"})",
+                                   202);
+        return TestReply::json(R"({"service": "lexorant", "version": 1, "maxChars": 20000, )"
+                               R"("formats": ["text", "html"]})");
+    });
+}
+
+// A plain-text translation that keeps every line break and blank where it is: each word
+// upper-cased.
+TestReply UpperCasePlain(const TestRequest &request)
+{
+    return TestReply::translation(request.param("q").toUpper());
+}
+
+} // namespace
 
 class TestTranslationRoad : public QObject
 {
@@ -26,19 +63,24 @@ private slots:
     void init();
     void cleanup();
 
-    void paneRows_data();
-    void paneRows();
-    void snapshotRowsMatchThePane_data();
-    void snapshotRowsMatchThePane();
+    void sourceLines_data();
+    void sourceLines();
     void statusTexts_data();
     void statusTexts();
 
     void typedTextIsTranslated();
-    void lastJobToEndWins();
-    void longTranslationEndingFirstStaysBehind();
+    void sameTranslationInAnyWidth_data();
+    void sameTranslationInAnyWidth();
+    void hardWrappedTextKeepsItsLineBreaks();
+    void localServiceTakesLargeChunksAtOnce();
+    void newestPressWins();
+    void stopKeepsThePartTranslated_data();
+    void stopKeepsThePartTranslated();
     void failedChunkKeepsEarlierChunks();
     void progressOfLongText();
-    void serviceExplainsMissingTranslation();
+    void replyWithoutTranslationFails_data();
+    void replyWithoutTranslationFails();
+    void pairIsWarmedWithoutAWord();
     void noJobReachesAGoneWindow();
     void longTextArrivesWhole();
 
@@ -54,6 +96,7 @@ void TestTranslationRoad::init()
     Settings().FromLang = 1;
     Settings().ToLang = 3;
     SetRequestsCancelled(false);
+    ForgetServiceProfiles();
 }
 
 void TestTranslationRoad::cleanup()
@@ -61,6 +104,7 @@ void TestTranslationRoad::cleanup()
     TMyThread::abandonAll(5000);
     SetRequestsCancelled(false);
     SetTranslationEndpoint(QString());
+    ForgetServiceProfiles();
 }
 
 void TestTranslationRoad::showWindow(TFrmMain &window)
@@ -69,83 +113,34 @@ void TestTranslationRoad::showWindow(TFrmMain &window)
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 }
 
-void TestTranslationRoad::paneRows_data()
+void TestTranslationRoad::sourceLines_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("lines");
     QTest::addColumn<int>("length");
-    QTest::newRow("empty") << QString() << QStringList() << 0;
-    QTest::newRow("one line") << QStringLiteral("Hello") << QStringList{QStringLiteral("Hello")}
-                              << 5;
-    QTest::newRow("line breaks count two")
-        << QStringLiteral("a\nb\n") << QStringList{"a", "b", ""} << 6;
+    const QChar paragraph(0x2029);
+    const QChar forced(0x2028);
+    QTest::newRow("empty") << QString() << QStringList{QString()} << 0;
+    QTest::newRow("one line") << QStringLiteral("Hello") << QStringList{"Hello"} << 5;
+    QTest::newRow("paragraphs of a pane")
+        << QStringLiteral("a") + paragraph + QStringLiteral("b") + paragraph
+        << QStringList{"a", "b", ""} << 6;
     QTest::newRow("forced break inside a paragraph")
-        << QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b") << QStringList{"a", "b"} << 4;
+        << QStringLiteral("a") + forced + QStringLiteral("b") << QStringList{"a", "b"} << 4;
+    QTest::newRow("LF, CR LF and CR")
+        << QStringLiteral("a\nb\r\nc\rd") << QStringList{"a", "b", "c", "d"} << 10;
+    QTest::newRow("no-break space and tab stay")
+        << QStringLiteral("a") + QChar(0x00A0) + QStringLiteral("\tb")
+        << QStringList{QStringLiteral("a") + QChar(0x00A0) + QStringLiteral("\tb")} << 4;
 }
 
-void TestTranslationRoad::paneRows()
+void TestTranslationRoad::sourceLines()
 {
     QFETCH(QString, text);
-    QFETCH(QStringList, rows);
+    QFETCH(QStringList, lines);
     QFETCH(int, length);
-    TFrmMain window;
-    showWindow(window);
-    window.Memo1->setPlainText(text);
-    QCOMPARE(PaneRows(window.Memo1), rows);
-    QCOMPARE(PaneTextLength(window.Memo1), length);
-}
-
-void TestTranslationRoad::snapshotRowsMatchThePane_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("source"); // LanguageIndex of the source picker: its reading order
-    QTest::addColumn<int>("pixelSize");
-    QStringList words;
-    for (int i = 0; i < 120; ++i)
-        words << QStringLiteral("word%1").arg(i * 7 % 13);
-    const QString paragraph = words.join(u' ');
-    const QString hebrew = QString::fromUtf8("שלום עולם ").repeated(60);
-    QTest::newRow("wrapped paragraphs") << paragraph + u'\n' + paragraph << 1 << 0;
-    QTest::newRow("a word wider than the pane") << QString(700, u'x') << 1 << 0;
-    QTest::newRow("right to left") << hebrew << 14 << 0;
-    QTest::newRow("tabs, no-break spaces, forced breaks")
-        << QStringLiteral("a\tb") + QChar(0x00A0) + paragraph + QChar(0x2028) + QStringLiteral("c")
-        << 1 << 0;
-    QTest::newRow("ideographs") << QString::fromUtf8("漢字かな交じり文").repeated(80) << 1 << 0;
-    QTest::newRow("empty lines and a last line break") << QStringLiteral("\n\nend\n") << 1 << 0;
-    QTest::newRow("a large font") << paragraph << 1 << 30;
-}
-
-void TestTranslationRoad::snapshotRowsMatchThePane()
-{
-    QFETCH(QString, text);
-    QFETCH(int, source);
-    QFETCH(int, pixelSize);
-    TFrmMain window;
-    showWindow(window);
-    if (pixelSize > 0) {
-        QFont font = window.Memo1->font();
-        font.setPixelSize(pixelSize);
-        window.Memo1->setFont(font);
-    }
-    window.LangComboBox1->setCurrentIndex(source - 1);
-    window.LangComboBox1Change();
-    window.Memo1->setPlainText(text);
-    const QStringList rows = PaneRows(window.Memo1);
-    // Laid out on another thread, as the road does it.
-    const PaneSnapshot snapshot = SnapshotPane(window.Memo1);
-    QStringList snapshotRows;
-    int length = -1;
-    std::unique_ptr<QThread> helper(QThread::create([&] {
-        snapshotRows = SnapshotRows(snapshot);
-        length = SnapshotTextLength(snapshot);
-    }));
-    helper->start();
-    QVERIFY(helper->wait(10000));
-    QCOMPARE(snapshotRows, rows);
-    QCOMPARE(length, PaneTextLength(window.Memo1));
-    if (text.size() > 500)
-        QVERIFY(rows.size() > text.count(u'\n') + 2); // the pane does wrap this text
+    QCOMPARE(SourceLines(text), lines);
+    QCOMPARE(SourceTextLength(text), length);
 }
 
 void TestTranslationRoad::statusTexts_data()
@@ -153,14 +148,22 @@ void TestTranslationRoad::statusTexts_data()
     QTest::addColumn<JobResult>("result");
     QTest::addColumn<QString>("status");
     const QString refused = QStringLiteral("could not connect to 127.0.0.1:2738");
-    QTest::newRow("complete") << JobResult{QStringLiteral("Hola"), true, {}, 1, 1} << QString();
+    const QString stopped = QStringLiteral("the translation was stopped");
+    QTest::newRow("complete") << JobResult{QStringLiteral("Hola"), true, {}, 1, 1, false}
+                              << QString();
     QTest::newRow("third of seven failed")
-        << JobResult{QStringLiteral("a b"), false, refused, 2, 7}
+        << JobResult{QStringLiteral("a b"), false, refused, 2, 7, false}
         << QStringLiteral("Translation incomplete: could not connect to 127.0.0.1:2738 "
                           "(chunk 3 of 7)");
     QTest::newRow("one chunk failed")
-        << JobResult{QString(), false, refused, 0, 1}
+        << JobResult{QString(), false, refused, 0, 1, false}
         << QStringLiteral("Translation failed: could not connect to 127.0.0.1:2738");
+    QTest::newRow("stopped after two of seven")
+        << JobResult{QStringLiteral("a b"), false, stopped, 2, 7, true}
+        << QStringLiteral("Translation stopped: 2 of 7 parts translated");
+    QTest::newRow("stopped at once")
+        << JobResult{QString(), false, stopped, 0, 1, true}
+        << QStringLiteral("Translation stopped before any part was translated");
 }
 
 void TestTranslationRoad::statusTexts()
@@ -201,43 +204,150 @@ void TestTranslationRoad::typedTextIsTranslated()
     QVERIFY(window.statusLine()->text().isEmpty());
 }
 
-void TestTranslationRoad::lastJobToEndWins()
+void TestTranslationRoad::sameTranslationInAnyWidth_data()
+{
+    QTest::addColumn<bool>("lexorant");
+    QTest::addColumn<QByteArray>("method");
+    QTest::newRow("Lexorant's own service") << true << QByteArray("POST");
+    QTest::newRow("classic peer") << false << QByteArray("GET");
+}
+
+// The paragraph typed as one line is one line to the service and one line back, however narrow
+// or wide the window is: the pane's wrapping plays no part.
+void TestTranslationRoad::sameTranslationInAnyWidth()
+{
+    QFETCH(bool, lexorant);
+    QFETCH(QByteArray, method);
+    TestHttpServer server;
+    if (lexorant)
+        ActAsLexorantService(server);
+    server.setHandler([](const TestRequest &request) {
+        QString text = request.param("q").toUpper();
+        // A classic peer answers the line mark as it came.
+        return TestReply::translation(
+            text.replace(QLatin1String("<BR>\r\n"), QLatin1String("<br>")));
+    });
+    SetTranslationEndpoint(server.endpoint());
+    TFrmMain window;
+    showWindow(window);
+    window.Memo1->setPlainText(Issue12Paragraph);
+
+    QStringList shown;
+    QList<int> rows;
+    for (const int width : {625, 1200}) {
+        window.resize(width, window.height());
+        QTRY_COMPARE(window.width(), width);
+        QCoreApplication::processEvents();
+        rows << window.Memo1->document()->firstBlock().layout()->lineCount();
+        window.TransBtnClick();
+        QTRY_VERIFY(window.Memo2->toPlainText() != QLatin1String("Translating..."));
+        shown << window.Memo2->toPlainText();
+    }
+    // The second press sends what the first one sent.
+    const QList<TestRequest> requests = server.requests();
+    QVERIFY(!requests.isEmpty() && requests.size() % 2 == 0);
+    const qsizetype half = requests.size() / 2;
+    QCOMPARE(requests[0].method, method);
+    QCOMPARE(half, lexorant ? 1 : 2); // a classic peer takes the line in pieces of 200
+    for (qsizetype i = 0; i < half; ++i) {
+        QCOMPARE(requests[half + i].body, requests[i].body);
+        QCOMPARE(requests[half + i].target, requests[i].target);
+    }
+    QCOMPARE(shown[0], shown[1]);
+    // The pane did wrap the paragraph, to a number of rows that depends on the width.
+    QVERIFY2(rows[0] > rows[1] && rows[1] > 1, qPrintable(QString::number(rows[0])));
+    const QString expected =
+        lexorant ? Issue12Paragraph.toUpper() : Issue12Paragraph.toUpper() + '\n';
+    QCOMPARE(shown[0], expected);
+}
+
+// A hard-wrapped paragraph reaches Lexorant's own service as it is, line breaks and all, in one
+// plain-text request, and its translation keeps them between the same words.
+void TestTranslationRoad::hardWrappedTextKeepsItsLineBreaks()
 {
     TestHttpServer server;
-    server.setHandler([](const TestRequest &request) {
-        // The first job's answer comes late, after the second job's.
-        TestReply reply =
-            TestReply::translation(request.param("q").startsWith("uno") ? QStringLiteral("first")
-                                                                        : QStringLiteral("second"));
-        reply.delayMs = request.param("q").startsWith("uno") ? 600 : 50;
+    ActAsLexorantService(server);
+    server.setHandler(UpperCasePlain);
+    SetTranslationEndpoint(server.endpoint());
+    TFrmMain window;
+    showWindow(window);
+    const QString wrapped =
+        QStringLiteral("  The licenses for most software and other practical works are designed\n"
+                       "to take away your freedom to share and change the works.  By contrast,\n"
+                       "our General Public License is intended to guarantee your freedom to\n"
+                       "\n"
+                       "Use the <br> tag here; Bug #39; is fixed; Write &quot; in HTML\n"
+                       "http://example.org/ speaks HTTP/2 ");
+    window.Memo1->setPlainText(wrapped);
+    window.TransBtnClick();
+    QTRY_COMPARE(window.Memo2->toPlainText(), wrapped.toUpper());
+    const QList<TestRequest> requests = server.requests();
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests[0].method, QByteArray("POST"));
+    QCOMPARE(requests[0].header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    QCOMPARE(requests[0].param("format"), QStringLiteral("text"));
+    QCOMPARE(requests[0].param("langpair"), QStringLiteral("en|es"));
+    // What the user typed goes as typed: no line marks, no address protection.
+    QCOMPARE(requests[0].param("q"), wrapped);
+    QCOMPARE(server.probes().value(0).target, QByteArray("/capabilities"));
+}
+
+// A long text goes to Lexorant's own service in chunks of up to 20,000 characters, several of
+// them at once, and comes back whole and in order.
+void TestTranslationRoad::localServiceTakesLargeChunksAtOnce()
+{
+    // Each answer leaves 300 ms after its request came in; the requests that came in within
+    // 250 ms of each other were under way together.
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> arrivals;
+    int most = 0;
+    TestHttpServer server;
+    ActAsLexorantService(server);
+    server.setHandler([&](const TestRequest &request) {
+        const qint64 now = clock.elapsed();
+        arrivals << now;
+        most = std::max(most, int(std::count_if(arrivals.cbegin(), arrivals.cend(),
+                                                [now](qint64 at) { return at > now - 250; })));
+        TestReply reply = UpperCasePlain(request);
+        reply.delayMs = 300;
         return reply;
     });
     SetTranslationEndpoint(server.endpoint());
     TFrmMain window;
     showWindow(window);
-    window.LangComboBox1->setCurrentIndex(2);
-    window.LangComboBox2->setCurrentIndex(0);
-    window.Memo1->setPlainText(QStringLiteral("uno"));
+    QString text;
+    for (int i = 0; text.size() < 150000; ++i)
+        text += QStringLiteral("Sentence %1 of a text long enough for several chunks.%2")
+                    .arg(i)
+                    .arg(i % 7 == 6 ? QStringLiteral("\n\n") : QStringLiteral(" "));
+    window.Memo1->setPlainText(text);
     window.TransBtnClick();
-    window.Memo1->setPlainText(QStringLiteral("dos"));
-    window.TransBtnClick();
-
-    QTRY_COMPARE(window.Memo2->toPlainText(), QStringLiteral("second"));
-    QTRY_COMPARE(window.Memo2->toPlainText(), QStringLiteral("first"));
-    QCOMPARE(server.requests().size(), 2);
-    QCOMPARE(server.requests()[0].param("langpair"), QStringLiteral("es|en"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.Memo2->toPlainText(), text.toUpper(), 20000);
+    const QList<TestRequest> requests = server.requests();
+    QVERIFY2(requests.size() >= 8 && requests.size() <= 12,
+             qPrintable(QString::number(requests.size())));
+    for (const TestRequest &request : requests) {
+        QVERIFY(request.param("q").size() <= 20000);
+        // The body goes at once, without waiting for a "100 Continue".
+        QCOMPARE(request.header("Expect"), QByteArray());
+    }
+    QVERIFY2(most >= 2 && most <= 4, qPrintable(QString::number(most)));
+    QCOMPARE(window.Memo2->textCursor().position(), 0);
+    QCOMPARE(window.statusLine()->text(), QString());
 }
 
-void TestTranslationRoad::longTranslationEndingFirstStaysBehind()
+// The newest press wins: an older job's request is cancelled at once, and neither its result nor
+// its message ever reaches the window.
+void TestTranslationRoad::newestPressWins()
 {
-    // The first job's translation is long enough to be built off the UI thread, in lines so many
-    // that building it takes a while; the second job's short one goes in at once.
-    const QString longText = QStringLiteral("first\n").repeated(200000);
     TestHttpServer server;
-    server.setHandler([&longText](const TestRequest &request) {
-        const bool first = request.param("q").startsWith("uno");
-        TestReply reply = TestReply::translation(first ? longText : QStringLiteral("second"));
-        reply.delayMs = first ? 0 : 1500;
+    server.setHandler([](const TestRequest &request) {
+        // The first job's request gets no answer until the client gives up on it.
+        if (request.param("q").startsWith("uno"))
+            return TestReply::ofKind(TestReply::Kind::Stall);
+        TestReply reply = TestReply::translation(QStringLiteral("second"));
+        reply.delayMs = 100;
         return reply;
     });
     SetTranslationEndpoint(server.endpoint());
@@ -246,26 +356,76 @@ void TestTranslationRoad::longTranslationEndingFirstStaysBehind()
     const int before = TMyThread::runningCount();
     window.Memo1->setPlainText(QStringLiteral("uno"));
     window.TransBtnClick();
+    QVERIFY(server.waitForRequests(1, 5000));
     window.Memo1->setPlainText(QStringLiteral("dos"));
+    QElapsedTimer timer;
+    timer.start();
     window.TransBtnClick();
-    // Both jobs end, the long one first, before the window sees either ending.
-    QElapsedTimer waited;
-    waited.start();
-    while (TMyThread::runningCount() > before && waited.elapsed() < 20000)
-        QThread::msleep(5);
-    QCOMPARE(TMyThread::runningCount(), before);
 
     QTRY_COMPARE(window.Memo2->toPlainText(), QStringLiteral("second"));
-    QTest::qWait(1500); // time enough to build the long one
+    // Both jobs are over at once: the stalled request was cancelled, not waited for.
+    QTRY_COMPARE_WITH_TIMEOUT(TMyThread::runningCount(), before, 2000);
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    QTest::qWait(200);
     QCOMPARE(window.Memo2->toPlainText(), QStringLiteral("second"));
+    QCOMPARE(window.statusLine()->text(), QString());
+    QCOMPARE(server.requests().size(), 2);
+}
 
-    // Alone, the long translation does reach the pane, and its view starts at its top.
-    window.Memo1->setPlainText(QStringLiteral("uno"));
+void TestTranslationRoad::stopKeepsThePartTranslated_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Stop button") << "button";
+    QTest::newRow("Esc in the source pane") << "source";
+    QTest::newRow("Esc in the translation pane") << "target";
+}
+
+void TestTranslationRoad::stopKeepsThePartTranslated()
+{
+    QFETCH(QString, how);
+    TestHttpServer server;
+    server.enqueue(TestReply::translation(QStringLiteral("primero<br>")));
+    server.setHandler(
+        [](const TestRequest &) { return TestReply::ofKind(TestReply::Kind::Stall); });
+    SetTranslationEndpoint(server.endpoint());
+    TFrmMain window;
+    showWindow(window);
+    QPushButton *stop = window.findChild<QPushButton *>(QStringLiteral("StopBtn"));
+    QVERIFY(stop);
+    QVERIFY(!stop->isEnabled());
+    // Next to Translate, and no stop in the focus chain.
+    QVERIFY(stop->geometry().right() < window.TransBtn->x());
+    QVERIFY(stop->geometry().right() > window.TransBtn->x() - 12);
+    QVERIFY(window.statusLine()->geometry().right() < stop->x());
+    QCOMPARE(stop->focusPolicy(), Qt::NoFocus);
+    const QString line = QString(120, QLatin1Char('i'));
+    window.Memo1->setPlainText(line + '\n' + line + '\n' + line);
     window.TransBtnClick();
-    QTRY_COMPARE_WITH_TIMEOUT(window.Memo2->document()->characterCount(), longText.size() + 1,
-                              10000);
-    QCOMPARE(window.Memo2->toPlainText(), longText);
-    QCOMPARE(window.Memo2->textCursor().position(), 0);
+    QVERIFY(server.waitForRequests(2, 5000));
+    QVERIFY(stop->isEnabled());
+
+    QElapsedTimer timer;
+    timer.start();
+    if (how == u"button") {
+        QTest::mouseClick(stop, Qt::LeftButton);
+    } else {
+        QPlainTextEdit *pane = how == u"source" ? window.Memo1 : window.Memo2;
+        pane->setFocus();
+        QTest::keyClick(pane, Qt::Key_Escape);
+    }
+    QTRY_COMPARE(window.statusLine()->text(),
+                 QStringLiteral("Translation stopped: 1 of 3 parts translated"));
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(window.Memo2->toPlainText(), QStringLiteral("primero\n"));
+    QVERIFY(!stop->isEnabled());
+    QCOMPARE(server.requests().size(), 2);
+
+    // Translate again still starts a job, whose result wins.
+    server.setHandler([](const TestRequest &) { return TestReply::translation("otra vez"); });
+    window.Memo1->setPlainText(QStringLiteral("again"));
+    window.TransBtnClick();
+    QTRY_COMPARE(window.Memo2->toPlainText(), QStringLiteral("otra vez"));
+    QCOMPARE(window.statusLine()->text(), QString());
 }
 
 void TestTranslationRoad::failedChunkKeepsEarlierChunks()
@@ -276,10 +436,9 @@ void TestTranslationRoad::failedChunkKeepsEarlierChunks()
     SetTranslationEndpoint(server.endpoint());
     TFrmMain window;
     showWindow(window);
-    // Three rows of 120 characters (narrow ones, so that no row wraps): one chunk each.
+    // Three lines of 120 characters: one chunk each.
     const QString line = QString(120, QLatin1Char('i'));
     window.Memo1->setPlainText(line + '\n' + line + '\n' + line);
-    QCOMPARE(PaneRows(window.Memo1).size(), 3);
 
     window.TransBtnClick();
     QTRY_VERIFY(!window.statusLine()->text().isEmpty() &&
@@ -310,40 +469,101 @@ void TestTranslationRoad::progressOfLongText()
     SetTranslationEndpoint(server.endpoint());
     TFrmMain window;
     showWindow(window);
+    QProgressBar *bar = window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
+    QVERIFY(bar);
+    QVERIFY(!bar->isVisible());
     const QString line = QString(120, QLatin1Char('i'));
     window.Memo1->setPlainText(line + '\n' + line + '\n' + line);
     window.TransBtnClick();
     QTRY_COMPARE(window.statusLine()->text(), QStringLiteral("Translating... 1/3"));
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->maximum(), 3);
+    QCOMPARE(bar->value(), 1);
+    // The bar sits in the status line, right of its text.
+    QVERIFY(window.statusLine()->geometry().contains(bar->geometry()));
     QTRY_COMPARE(window.statusLine()->text(), QStringLiteral("Translating... 2/3"));
+    QCOMPARE(bar->value(), 2);
     QTRY_COMPARE(window.Memo2->toPlainText(), QStringLiteral("z\nz\nz\n"));
     QCOMPARE(window.statusLine()->text(), QString());
+    QVERIFY(!bar->isVisible());
 }
 
-void TestTranslationRoad::serviceExplainsMissingTranslation()
+void TestTranslationRoad::replyWithoutTranslationFails_data()
 {
+    QTest::addColumn<TestReply>("reply");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("the service says why")
+        << TestReply::json(R"({"responseData": null, "responseDetails": )"
+                           R"("no installed pair or chain from en to ar", "responseStatus": 400})",
+                           400)
+        << "Translation failed: no installed pair or chain from en to ar";
+    QTest::newRow("HTTP 500, no reason")
+        << TestReply::json(R"({"responseData": null, "responseStatus": 500})", 500)
+        << "Translation failed: the translation service sent no translation (HTTP status 500)";
+    QTest::newRow("empty translation, no reason")
+        << TestReply::json(R"({"responseData": {"translatedText": ""}, "responseDetails": null})")
+        << "Translation failed: the translation service sent no translation (HTTP status 200)";
+}
+
+// A reply that holds no translation of a text that is not empty is a failure, never an empty
+// translation.
+void TestTranslationRoad::replyWithoutTranslationFails()
+{
+    QFETCH(TestReply, reply);
+    QFETCH(QString, status);
     TestHttpServer server;
-    server.enqueue(TestReply::json(R"({"responseData": null, "responseDetails": )"
-                                   R"("no installed pair or chain from en to ar", )"
-                                   R"("responseStatus": 400})",
-                                   400));
-    // A reply with an empty translation and no reason is a translation, not a failure.
-    server.enqueue(
-        TestReply::json(R"({"responseData": {"translatedText": ""}, "responseDetails": null})"));
+    server.enqueue(reply);
     SetTranslationEndpoint(server.endpoint());
     TFrmMain window;
     showWindow(window);
     window.LangComboBox2->setCurrentIndex(11);
     window.Memo1->setPlainText(QStringLiteral("Hello"));
-
     window.TransBtnClick();
-    QTRY_COMPARE(window.statusLine()->text(),
-                 QStringLiteral("Translation failed: no installed pair or chain from en to ar"));
+    QTRY_COMPARE(window.statusLine()->text(), status);
     QCOMPARE(window.Memo2->toPlainText(), QString());
+}
 
-    window.TransBtnClick();
-    QTRY_COMPARE(server.requests().size(), 2);
-    QTRY_VERIFY(window.Memo2->toPlainText().isEmpty());
-    QCOMPARE(window.statusLine()->text(), QString());
+// Opening the window and each change of the pair ask Lexorant's own service to get the pair
+// ready, in the background and with nothing shown; a classic peer is never asked.
+void TestTranslationRoad::pairIsWarmedWithoutAWord()
+{
+    for (const bool lexorant : {true, false}) {
+        TestHttpServer server;
+        if (lexorant)
+            ActAsLexorantService(server);
+        SetTranslationEndpoint(server.endpoint());
+        TFrmMain window;
+        showWindow(window);
+        auto warmed = [&server] {
+            QStringList pairs;
+            for (const TestRequest &probe : server.probes()) {
+                if (probe.target.startsWith("/warm"))
+                    pairs << probe.param("langpair");
+            }
+            return pairs;
+        };
+        if (!lexorant) {
+            QTRY_VERIFY(!server.probes().isEmpty());
+            QTest::qWait(500);
+            QCOMPARE(warmed(), QStringList());
+            continue;
+        }
+        QTRY_COMPARE(warmed(), QStringList{"en|es"});
+        QCOMPARE(window.Memo2->toPlainText(), QString());
+        QCOMPARE(window.statusLine()->text(), QString());
+        // The user picks another target, then swaps the pair.
+        window.LangComboBox2->setCurrentIndex(1);
+        QTRY_COMPARE(warmed(), (QStringList{"en|es", "en|fr"}));
+        window.ExchangeBtnClick();
+        QTRY_COMPARE(warmed(), (QStringList{"en|es", "en|fr", "fr|en"}));
+        QCOMPARE(server.requests().size(), 0);
+        QCOMPARE(window.statusLine()->text(), QString());
+        // The service was asked who it is once.
+        int capabilities = 0;
+        for (const TestRequest &probe : server.probes())
+            capabilities += probe.target == "/capabilities";
+        QCOMPARE(capabilities, 1);
+    }
 }
 
 void TestTranslationRoad::noJobReachesAGoneWindow()
