@@ -104,20 +104,23 @@ Service StartService(const BenchContext &context)
 // another pair is picked.
 void WarmUp(const QString &endpoint, const QString &source, const QString &target)
 {
-    BareGet((endpoint + QStringLiteral("/warm?langpair=%1%7C%2").arg(source, target)).toUtf8());
+    SetTranslationEndpoint(endpoint);
+    WarmPair(source, target);
 }
 
-// The job path: what Translate runs on the job's thread, against the service at endpoint.
+// The job path: what Translate runs on the job's thread, against the service at endpoint, with
+// the chunks and requests planned from what the service says of itself.
 JobResult ThroughJob(const QString &endpoint, const QString &text, const QString &source,
                      const QString &target)
 {
     SetTranslationEndpoint(endpoint);
+    const ServiceProfile profile = ServiceProfileFor(endpoint);
     JobInput input;
     input.lines = text.split(u'\n');
     input.textLength = int(text.size() + text.count(u'\n'));
     input.sourceCode = source;
     input.targetCode = target;
-    return RunTranslationJob(input, RequestTranslation);
+    return RunTranslationJob(input, profile, RequestFunctionFor(profile));
 }
 
 // Seconds of one job, or -1 (with why in failure) when it did not complete.
@@ -249,10 +252,9 @@ double AgreementPercent(const QStringList &a, const QStringList &b)
 }
 
 // Documents through the job path against the engine on the same file, interleaved run by run.
-void DocumentRow(BenchContext &context, BenchReport &report, const Service &service,
-                 const QString &section, const QString &name, const QString &baselineName,
-                 const QString &file, const QString &target, const QStringList &modes, int runs,
-                 int maxRuns)
+void DocumentRow(BenchReport &report, const Service &service, const QString &section,
+                 const QString &name, const QString &baselineName, const QString &file,
+                 const QString &target, const QStringList &modes, int runs, int maxRuns)
 {
     const QString text = QString::fromUtf8(ReadFile(file));
     QString failure;
@@ -274,7 +276,6 @@ void DocumentRow(BenchContext &context, BenchReport &report, const Service &serv
     report.add(
         {section, name, baselineName, QStringLiteral("s"), 0, 0, Goal::ratioAtMost(1.3), 0, {}},
         paired);
-    Q_UNUSED(context);
 }
 
 } // namespace
@@ -357,6 +358,7 @@ void BenchDocuments(BenchContext &context, BenchReport &report)
         InstantServer instant;
         bool failed = !instant.listening();
         SetTranslationEndpoint(service.endpoint);
+        const RequestFn request = RequestFunctionFor(ServiceProfileFor(service.endpoint));
         const QByteArray bareUrl =
             RequestAddress(instant.endpoint(), sentence, QStringLiteral("en"), QStringLiteral("es"))
                 .toUtf8();
@@ -365,7 +367,7 @@ void BenchDocuments(BenchContext &context, BenchReport &report)
             [&] {
                 const qint64 start = NowNs();
                 try {
-                    RequestTranslation(sentence, QStringLiteral("en"), QStringLiteral("es"));
+                    request(sentence, QStringLiteral("en"), QStringLiteral("es"));
                 } catch (...) {
                     failed = true;
                 }
@@ -394,7 +396,7 @@ void BenchDocuments(BenchContext &context, BenchReport &report)
 
     // 175 KB and 1 MB English to Spanish, the memory of the service during the 1 MB job, and a
     // chain (English to French through Spanish) against the two engine runs piped.
-    DocumentRow(context, report, service, section, QStringLiteral("175 KB en>es through the job"),
+    DocumentRow(report, service, section, QStringLiteral("175 KB en>es through the job"),
                 engineName, samples.path175k, QStringLiteral("es"), {QStringLiteral("eng-spa")},
                 runs, maxRuns);
     {
@@ -411,7 +413,7 @@ void BenchDocuments(BenchContext &context, BenchReport &report)
             }
         });
         const size_t rowsBefore = report.figures().size();
-        DocumentRow(context, report, service, section, QStringLiteral("1 MB en>es through the job"),
+        DocumentRow(report, service, section, QStringLiteral("1 MB en>es through the job"),
                     engineName, samples.path1m, QStringLiteral("es"), {QStringLiteral("eng-spa")},
                     context.quick ? 1 : 2, context.quick ? 1 : 3);
         running.store(false);
@@ -430,10 +432,10 @@ void BenchDocuments(BenchContext &context, BenchReport &report)
             report.addFailure(section, rssName, QStringLiteral("the 1 MB job did not complete"));
         }
     }
-    DocumentRow(
-        context, report, service, section, QStringLiteral("175 KB en>fr (a chain) through the job"),
-        QStringLiteral("apertium eng-spa | apertium es-fr"), samples.path175k, QStringLiteral("fr"),
-        {QStringLiteral("eng-spa"), QStringLiteral("es-fr")}, runs, maxRuns);
+    DocumentRow(report, service, section, QStringLiteral("175 KB en>fr (a chain) through the job"),
+                QStringLiteral("apertium eng-spa | apertium es-fr"), samples.path175k,
+                QStringLiteral("fr"), {QStringLiteral("eng-spa"), QStringLiteral("es-fr")}, runs,
+                maxRuns);
     service.process->stop();
 
     // The first press after start-up and after a pair change, each against a warm press of the
