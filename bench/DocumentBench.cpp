@@ -459,12 +459,12 @@ void BenchDocuments(BenchContext &context, BenchReport &report)
         };
         WarmUp(fresh.endpoint, QStringLiteral("en"), QStringLiteral("es"));
         QThread::msleep(PressDelayMs);
-        startFirst.push_back(press(QStringLiteral("es")));
-        startWarm.push_back(press(QStringLiteral("es")));
+        startFirst.push_back(1000 * press(QStringLiteral("es")));
+        startWarm.push_back(1000 * press(QStringLiteral("es")));
         WarmUp(fresh.endpoint, QStringLiteral("en"), QStringLiteral("ca"));
         QThread::msleep(PressDelayMs);
-        changeFirst.push_back(press(QStringLiteral("ca")));
-        changeWarm.push_back(press(QStringLiteral("ca")));
+        changeFirst.push_back(1000 * press(QStringLiteral("ca")));
+        changeWarm.push_back(1000 * press(QStringLiteral("ca")));
         fresh.process->stop();
     }
     const QString startName = QStringLiteral("first press after start-up, en>es paragraph");
@@ -474,9 +474,10 @@ void BenchDocuments(BenchContext &context, BenchReport &report)
         return;
     }
     const QString note = QStringLiteral("a warm press of the same text");
-    report.add({section, startName, note, QStringLiteral("s"), 0, 0, Goal::ratioAtMost(1.5), 0, {}},
-               PairedFrom(startFirst, startWarm));
     report.add(
-        {section, changeName, note, QStringLiteral("s"), 0, 0, Goal::ratioAtMost(1.5), 0, {}},
+        {section, startName, note, QStringLiteral("ms"), 0, 0, Goal::ratioAtMost(1.5), 0, {}},
+        PairedFrom(startFirst, startWarm));
+    report.add(
+        {section, changeName, note, QStringLiteral("ms"), 0, 0, Goal::ratioAtMost(1.5), 0, {}},
         PairedFrom(changeFirst, changeWarm));
 }
