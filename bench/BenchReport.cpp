@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <tuple>
 
 qint64 NowNs()
 {
@@ -34,26 +35,73 @@ double Median(std::vector<double> values)
     return (values[middle - 1] + values[middle]) / 2;
 }
 
+std::pair<double, double> Quartiles(std::vector<double> values)
+{
+    if (values.empty())
+        return {0, 0};
+    std::sort(values.begin(), values.end());
+    auto at = [&values](double q) {
+        const double position = q * double(values.size() - 1);
+        const size_t below = size_t(position);
+        const size_t above = std::min(below + 1, values.size() - 1);
+        return values[below] + (values[above] - values[below]) * (position - double(below));
+    };
+    return {at(0.25), at(0.75)};
+}
+
 PairedMedians RunPaired(int warmup, int runs, const std::function<double()> &ours,
-                        const std::function<double()> &base)
+                        const std::function<double()> &base, int maxRuns)
 {
     for (int i = 0; i < warmup; ++i) {
         ours();
         base();
     }
+    if (maxRuns <= 0)
+        maxRuns = 3 * runs;
+    maxRuns = std::max(maxRuns, runs);
     std::vector<double> oursValues;
     std::vector<double> baseValues;
-    for (int i = 0; i < runs; ++i) {
+    std::vector<double> ratios;
+    for (int i = 0; i < maxRuns; ++i) {
         // Which side goes first alternates too, so neither always follows the other.
+        double o = 0;
+        double b = 0;
         if (i % 2 == 0) {
-            oursValues.push_back(ours());
-            baseValues.push_back(base());
+            o = ours();
+            b = base();
         } else {
-            baseValues.push_back(base());
-            oursValues.push_back(ours());
+            b = base();
+            o = ours();
+        }
+        oursValues.push_back(o);
+        baseValues.push_back(b);
+        if (b > 0)
+            ratios.push_back(o / b);
+        if (int(oursValues.size()) >= runs) {
+            const auto [low, high] = Quartiles(ratios);
+            const double middle = Median(ratios);
+            if (middle <= 0 || high - low <= 0.1 * middle)
+                break;
         }
     }
-    return {Median(oursValues), Median(baseValues)};
+    return PairedFrom(oursValues, baseValues);
+}
+
+PairedMedians PairedFrom(const std::vector<double> &ours, const std::vector<double> &base)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size() && i < base.size(); ++i) {
+        if (base[i] > 0)
+            ratios.push_back(ours[i] / base[i]);
+    }
+    PairedMedians result;
+    result.ours = Median(ours);
+    result.base = Median(base);
+    result.ratio = Median(ratios);
+    std::tie(result.ratioLow, result.ratioHigh) = Quartiles(ratios);
+    std::tie(result.oursLow, result.oursHigh) = Quartiles(ours);
+    result.runs = int(ours.size());
+    return result;
 }
 
 double RunMedian(int warmup, int runs, const std::function<double()> &measure)
@@ -87,6 +135,10 @@ QString Goal::text(const QString &unit) const
         return QStringLiteral("ratio < %1").arg(limit, 0, 'f', 2);
     case Kind::ValueAtMost:
         return QStringLiteral("<= %1 %2").arg(FormatValue(limit), unit);
+    case Kind::ValueAtLeast:
+        return QStringLiteral(">= %1 %2").arg(FormatValue(limit), unit);
+    case Kind::SameAsBaseline:
+        return QStringLiteral("same as baseline");
     case Kind::Report:
         break;
     }
@@ -95,6 +147,8 @@ QString Goal::text(const QString &unit) const
 
 double Figure::ratio() const
 {
+    if (pairedRatio > 0)
+        return pairedRatio;
     return baseline > 0 ? ours / baseline : 0;
 }
 
@@ -102,25 +156,52 @@ QString Figure::result() const
 {
     if (!failure.isEmpty())
         return QStringLiteral("FAIL");
-    bool met = true;
-    switch (goal.kind) {
-    case Goal::Kind::RatioAtMost:
-        met = baseline > 0 && ratio() <= goal.limit;
-        break;
-    case Goal::Kind::RatioBelow:
-        met = baseline > 0 && ratio() < goal.limit;
-        break;
-    case Goal::Kind::ValueAtMost:
-        met = ours <= goal.limit;
-        break;
-    case Goal::Kind::Report:
+    const bool onValue =
+        goal.kind == Goal::Kind::ValueAtMost || goal.kind == Goal::Kind::ValueAtLeast;
+    const double judged = onValue ? ours : ratio();
+    auto meets = [this](double value) {
+        switch (goal.kind) {
+        case Goal::Kind::RatioAtMost:
+            return baseline > 0 && value <= goal.limit;
+        case Goal::Kind::RatioBelow:
+            return baseline > 0 && value < goal.limit;
+        case Goal::Kind::ValueAtMost:
+            return value <= goal.limit;
+        case Goal::Kind::ValueAtLeast:
+            return value >= goal.limit;
+        case Goal::Kind::SameAsBaseline:
+            return ours == baseline;
+        case Goal::Kind::Report:
+            break;
+        }
+        return true;
+    };
+    if (goal.kind == Goal::Kind::Report)
         return QStringLiteral("-");
-    }
-    return met ? QStringLiteral("PASS") : QStringLiteral("MISS");
+    if (meets(judged))
+        return QStringLiteral("PASS");
+    // The end of the spread nearest the goal.
+    const double best = goal.kind == Goal::Kind::ValueAtLeast ? spreadHigh : spreadLow;
+    if (hasSpread() && meets(best))
+        return QStringLiteral("EDGE");
+    return QStringLiteral("MISS");
 }
 
 void BenchReport::add(const Figure &figure)
 {
+    m_figures.push_back(figure);
+}
+
+void BenchReport::add(Figure figure, const PairedMedians &paired)
+{
+    figure.ours = paired.ours;
+    figure.baseline = paired.base;
+    const bool onValue =
+        figure.goal.kind == Goal::Kind::ValueAtMost || figure.goal.kind == Goal::Kind::ValueAtLeast;
+    figure.spreadLow = onValue ? paired.oursLow : paired.ratioLow;
+    figure.spreadHigh = onValue ? paired.oursHigh : paired.ratioHigh;
+    figure.pairedRatio = paired.ratio;
+    figure.runs = paired.runs;
     m_figures.push_back(figure);
 }
 
@@ -144,11 +225,31 @@ int BenchReport::count(const QString &result) const
                              [&result](const Figure &f) { return f.result() == result; }));
 }
 
+namespace {
+
+// "1.02-1.09" for a ratio's spread, the value's unit added for a ValueAtMost figure; "-" without.
+QString SpreadText(const Figure &f)
+{
+    if (!f.hasSpread())
+        return QStringLiteral("-");
+    if (f.goal.kind == Goal::Kind::ValueAtMost || f.goal.kind == Goal::Kind::ValueAtLeast)
+        return QStringLiteral("%1-%2 %3")
+            .arg(FormatValue(f.spreadLow), FormatValue(f.spreadHigh), f.unit);
+    return QStringLiteral("%1-%2").arg(f.spreadLow, 0, 'f', 2).arg(f.spreadHigh, 0, 'f', 2);
+}
+
+} // namespace
+
 QString BenchReport::table() const
 {
-    const QStringList header = {QStringLiteral("Figure"),   QStringLiteral("Ours"),
-                                QStringLiteral("Baseline"), QStringLiteral("Ratio"),
-                                QStringLiteral("Goal"),     QStringLiteral("Result")};
+    const QStringList header = {QStringLiteral("Figure"),
+                                QStringLiteral("Ours"),
+                                QStringLiteral("Baseline"),
+                                QStringLiteral("Ratio"),
+                                QStringLiteral("Spread (quartiles)"),
+                                QStringLiteral("Runs"),
+                                QStringLiteral("Goal"),
+                                QStringLiteral("Result")};
     std::vector<QStringList> rows;
     QString section;
     for (const Figure &f : m_figures) {
@@ -165,7 +266,7 @@ QString BenchReport::table() const
         rows.push_back({QStringLiteral("  %1 (vs %2)").arg(f.name, f.baselineName),
                         FormatValue(f.ours) + unit, FormatValue(f.baseline) + unit,
                         f.baseline > 0 ? QString::number(f.ratio(), 'f', 2) : QStringLiteral("-"),
-                        f.goal.text(f.unit), f.result()});
+                        SpreadText(f), QString::number(f.runs), f.goal.text(f.unit), f.result()});
     }
     std::vector<int> widths(header.size(), 0);
     for (int c = 0; c < header.size(); ++c)
@@ -181,7 +282,7 @@ QString BenchReport::table() const
         for (int c = 0; c < cells.size(); ++c) {
             const QString cell = cells[c];
             // Numbers read best right-aligned, words left-aligned.
-            const bool number = c >= 1 && c <= 3;
+            const bool number = c >= 1 && c <= 5;
             out += number ? cell.rightJustified(widths[size_t(c)])
                           : cell.leftJustified(widths[size_t(c)]);
             if (c + 1 < cells.size())
@@ -198,11 +299,12 @@ QString BenchReport::table() const
     out += QString(total - 2, u'-') + QLatin1Char('\n');
     for (const QStringList &row : rows)
         out += row.size() == header.size() ? line(row) : row.join(QStringLiteral("  ")) + u'\n';
-    out += QStringLiteral("\n%1 PASS, %2 MISS, %3 reported, %4 not measured\n")
+    out += QStringLiteral("\n%1 PASS, %5 EDGE, %2 MISS, %3 reported, %4 not measured\n")
                .arg(count(QStringLiteral("PASS")))
                .arg(count(QStringLiteral("MISS")))
                .arg(count(QStringLiteral("-")))
-               .arg(count(QStringLiteral("FAIL")));
+               .arg(count(QStringLiteral("FAIL")))
+               .arg(count(QStringLiteral("EDGE")));
     for (const QString &n : m_notes)
         out += n + QLatin1Char('\n');
     return out;
@@ -222,7 +324,8 @@ QString CsvField(const QString &text)
 QString BenchReport::csv() const
 {
     QString out = QStringLiteral(
-        "section,figure,baseline,unit,ours,baseline_value,ratio,goal,result,runs,note\n");
+        "section,figure,baseline,unit,ours,baseline_value,ratio,goal,result,runs,note,spread_low,"
+        "spread_high\n");
     for (const Figure &f : m_figures) {
         const QStringList fields = {
             f.section,
@@ -236,6 +339,8 @@ QString BenchReport::csv() const
             f.result(),
             QString::number(f.runs),
             f.failure,
+            f.hasSpread() ? QString::number(f.spreadLow, 'g', 6) : QString(),
+            f.hasSpread() ? QString::number(f.spreadHigh, 'g', 6) : QString(),
         };
         QStringList quoted;
         for (const QString &field : fields)
@@ -264,7 +369,15 @@ bool BenchReport::writeChart(const QString &path) const
         Bar bar{f.section.section(u' ', 0, 0) + u' ' + f.name + QStringLiteral(" vs ") +
                     f.baselineName,
                 f.ratio(), 0, f.result()};
-        if (f.goal.kind == Goal::Kind::ValueAtMost) {
+        if (f.goal.kind == Goal::Kind::ValueAtLeast) {
+            // Drawn as limit / value, so that here too a bar within 1 meets its goal.
+            bar.value = f.ours > 0 ? f.goal.limit / f.ours : 0;
+            bar.goal = 1;
+            bar.label =
+                f.section.section(u' ', 0, 0) + u' ' + f.name + QStringLiteral(" (limit / value)");
+        } else if (f.goal.kind == Goal::Kind::SameAsBaseline) {
+            bar.goal = 1;
+        } else if (f.goal.kind == Goal::Kind::ValueAtMost) {
             bar.value = f.ours / f.goal.limit;
             bar.goal = 1;
             bar.label =
@@ -313,6 +426,8 @@ bool BenchReport::writeChart(const QString &path) const
             colour = QColor(60, 160, 80);
         else if (bar.result == QLatin1String("MISS"))
             colour = QColor(210, 60, 50);
+        else if (bar.result == QLatin1String("EDGE"))
+            colour = QColor(230, 160, 40);
         painter.fillRect(QRect(labelWidth, y + 3, x(bar.value) - labelWidth, rowHeight - 6),
                          colour);
         painter.drawText(QRect(x(bar.value) + 4, y, 60, rowHeight), Qt::AlignVCenter,

@@ -102,7 +102,8 @@ void BenchClient(BenchContext &context, BenchReport &report)
                 medians.base,
                 Goal::ratioAtMost(1.10),
                 context.runs,
-                {}});
+                {}},
+               medians);
 }
 
 void BenchScaling(BenchContext &context, BenchReport &report)
@@ -125,22 +126,42 @@ void BenchScaling(BenchContext &context, BenchReport &report)
     const RequestFn echo = [](const QString &chunk, const QString &, const QString &) {
         return chunk;
     };
-    auto perMb = [&echo](const JobInput &input, double megabytes) {
-        const qint64 start = NowNs();
-        const JobResult result = RunTranslationJob(input, echo);
-        const double ms = MsSince(start);
-        return result.complete ? ms / megabytes : -1;
+    // The classic peer's 200-character chunks, and the plain chunks of Lexorant's own service
+    // (as large as it takes, four under way at once).
+    struct Way
+    {
+        ServiceProfile profile;
+        QString label;
     };
-    const PairedMedians medians = RunPaired(
-        1, context.runs, [&] { return perMb(big, double(large) / double(mb)); },
-        [&] { return perMb(small, 1.0); });
-    report.add({section,
-                QStringLiteral("chunking and assembly per MB at %1 MB").arg(large / mb),
-                QStringLiteral("per MB at 1 MB"),
-                QStringLiteral("ms/MB"),
-                medians.ours,
-                medians.base,
-                Goal::ratioAtMost(1.3),
-                context.runs,
-                {}});
+    ServiceProfile own;
+    own.name = QStringLiteral("Lexorant");
+    own.maxChars = 20000;
+    own.classic = false;
+    own.inFlight = 4;
+    const std::vector<Way> ways = {
+        {ServiceProfile(), QStringLiteral("classic 200-character chunks")},
+        {own, QStringLiteral("the local service's plain chunks")}};
+    for (const Way &way : ways) {
+        auto perMb = [&echo, &way](const JobInput &input, double megabytes) {
+            const qint64 start = NowNs();
+            const JobResult result = RunTranslationJob(input, way.profile, echo);
+            const double ms = MsSince(start);
+            return result.complete ? ms / megabytes : -1;
+        };
+        const PairedMedians medians = RunPaired(
+            1, context.runs, [&] { return perMb(big, double(large) / double(mb)); },
+            [&] { return perMb(small, 1.0); });
+        report.add({section,
+                    QStringLiteral("chunking and assembly per MB at %1 MB, %2")
+                        .arg(large / mb)
+                        .arg(way.label),
+                    QStringLiteral("per MB at 1 MB"),
+                    QStringLiteral("ms/MB"),
+                    0,
+                    0,
+                    Goal::ratioAtMost(1.3),
+                    0,
+                    {}},
+                   medians);
+    }
 }

@@ -223,5 +223,6 @@ void BenchUiSwitch(BenchContext &context, BenchReport &report)
                 medians.base,
                 Goal::report(),
                 runs,
-                {}});
+                {}},
+               medians);
 }

@@ -41,6 +41,7 @@ void BenchResponsiveness(BenchContext &context, BenchReport &report);
 void BenchTextFiles(BenchContext &context, BenchReport &report);
 void BenchService(BenchContext &context, BenchReport &report);
 void BenchUiSwitch(BenchContext &context, BenchReport &report);
+void BenchDocuments(BenchContext &context, BenchReport &report);
 
 // A text of about chars characters in lines of 50 to 90 characters of English words, the same for
 // the same arguments.

@@ -159,7 +159,8 @@ void BenchService(BenchContext &context, BenchReport &report)
                 warm.base,
                 Goal::ratioAtMost(1.05),
                 runs,
-                {}});
+                {}},
+               warm);
     const bool firstFailed =
         std::any_of(oursFirst.begin(), oursFirst.end(), [](double v) { return v < 0; }) ||
         std::any_of(apyFirst.begin(), apyFirst.end(), [](double v) { return v < 0; });

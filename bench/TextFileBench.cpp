@@ -160,7 +160,8 @@ void BenchTextFiles(BenchContext &context, BenchReport &report)
                     write.base,
                     Goal::ratioAtMost(1.5),
                     runs,
-                    {}});
+                    {}},
+                   write);
 
         QString read;
         auto oursRead = [&] {
@@ -195,7 +196,8 @@ void BenchTextFiles(BenchContext &context, BenchReport &report)
                     readTimes.base,
                     Goal::ratioAtMost(1.5),
                     runs,
-                    {}});
+                    {}},
+                   readTimes);
         if (e.index == 2)
             utf8File = ours;
     }
@@ -251,5 +253,6 @@ void BenchTextFiles(BenchContext &context, BenchReport &report)
                 load.base,
                 Goal::report(),
                 runs,
-                {}});
+                {}},
+               load);
 }

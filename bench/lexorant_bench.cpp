@@ -5,7 +5,8 @@
 //
 //   lexorant_bench [--out DIR] [--only a,b,...] [--runs N] [--quick]
 //
-// Sections: startup, peers, client, responsiveness, scaling, textfiles, service, uiswitch.
+// Sections: startup, peers, client, responsiveness, scaling, textfiles, service, uiswitch,
+// documents.
 
 #include "bench/BenchReport.h"
 #include "bench/Sections.h"
@@ -78,7 +79,7 @@ int Usage()
     std::fprintf(stderr,
                  "usage: lexorant_bench [--out DIR] [--only SECTIONS] [--runs N] [--quick]\n"
                  "sections: startup,peers,client,responsiveness,scaling,textfiles,service,"
-                 "uiswitch\n");
+                 "uiswitch,documents\n");
     return 2;
 }
 
@@ -138,6 +139,7 @@ int main(int argc, char *argv[])
             {QStringLiteral("textfiles"), BenchTextFiles},
             {QStringLiteral("service"), BenchService},
             {QStringLiteral("uiswitch"), BenchUiSwitch},
+            {QStringLiteral("documents"), BenchDocuments},
         };
     for (const QString &name : only) {
         if (std::none_of(sections.begin(), sections.end(),
@@ -153,7 +155,12 @@ int main(int argc, char *argv[])
         Progress(QStringLiteral("%1 (load %2)").arg(name, LoadAverage()));
         run(context, report);
     }
-    report.note(QStringLiteral("Medians of %1 runs (fewer for the slow figures) after warm-up; "
+    report.note(QStringLiteral("Ours and the baseline run by run, interleaved; at least %1 pairs "
+                               "(fewer for the slow figures, more while the ratio's quartiles lie "
+                               "over a tenth apart); Ratio: the median of the pairs' ratios; "
+                               "Spread: their quartiles (of the value for goals on a value). "
+                               "PASS: the median meets the goal; EDGE: only part of the spread "
+                               "does; MISS: the whole spread is beyond it. "
                                "%2 cores; load average %3 before, %4 after.")
                     .arg(runs)
                     .arg(std::thread::hardware_concurrency())

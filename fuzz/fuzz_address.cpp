@@ -27,10 +27,51 @@ QString CatalogueLikeCode(const QByteArray &bytes)
     return code;
 }
 
+// The q parameter as the service must receive it, spelt out here: UTF-8 up to a zero byte, the
+// unreserved characters as they are, a space as "+", every other byte as "%" and two capital hex
+// digits.
+QByteArray ExpectedQuery(const QByteArray &utf8)
+{
+    QByteArray out;
+    for (const char c : utf8) {
+        if (c == '\0') {
+            break;
+        }
+        if (Unreserved(c)) {
+            out += c;
+        } else if (c == ' ') {
+            out += '+';
+        } else {
+            out += '%' + QByteArray::number(uint8_t(c), 16).rightJustified(2, '0').toUpper();
+        }
+    }
+    return out;
+}
+
+// Addresses written out by hand, checked once per run.
+void CheckKnownAddresses()
+{
+    static bool checked = false;
+    if (checked) {
+        return;
+    }
+    checked = true;
+    const QString endpoint = QStringLiteral("http://127.0.0.1:2738");
+    FUZZ_CHECK(RequestAddress(endpoint, QStringLiteral("Gr\u00FC\u00DFe & 100%"),
+                              QStringLiteral("de"), QStringLiteral("en")) ==
+               QLatin1String("http://127.0.0.1:2738/ajax/services/language/translate?v=1.0&q="
+                             "Gr%C3%BC%C3%9Fe+%26+100%25&langpair=de%7Cen"));
+    FUZZ_CHECK(RequestAddress(endpoint, QStringLiteral("a=b&langpair=x|y#z\r\n\U0001F600"),
+                              QStringLiteral("en"), QStringLiteral("es")) ==
+               QLatin1String("http://127.0.0.1:2738/ajax/services/language/translate?v=1.0&q="
+                             "a%3Db%26langpair%3Dx%7Cy%23z%0D%0A%F0%9F%98%80&langpair=en%7Ces"));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    CheckKnownAddresses();
     FuzzInput input(data, size);
     const QString source = CatalogueLikeCode(input.field());
     const QString target = CatalogueLikeCode(input.field());
@@ -39,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QByteArray utf8 = text.toUtf8();
     const QByteArray encoded = PercentEncode(utf8);
+    FUZZ_CHECK(encoded == ExpectedQuery(utf8));
     qsizetype i = 0;
     for (; i < encoded.size(); ++i) {
         const char c = encoded[i];
@@ -61,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString address = RequestAddress(endpoint, text, source, target);
     const QString expected = endpoint +
                              QLatin1String("/ajax/services/language/translate?v=1.0&q=") +
-                             QString::fromLatin1(encoded) + QLatin1String("&langpair=") + source +
-                             QLatin1String("%7C") + target;
+                             QString::fromLatin1(ExpectedQuery(utf8)) +
+                             QLatin1String("&langpair=") + source + QLatin1String("%7C") + target;
     FUZZ_CHECK(address == expected);
     for (const QChar c : address) {
         FUZZ_CHECK(c.unicode() > 0x20 && c.unicode() < 0x7F);

@@ -29,10 +29,48 @@ QString Visible(QString text)
     return out;
 }
 
+// What the classic clean-ups make of an echoed text, spelt out here: the protection marker
+// turned back, the classic service's apostrophe and quote entities decoded, each "<br>" a line
+// break.
+QString ExpectedEcho(QString text)
+{
+    text.replace(QLatin1String("tavrelhttp"), QLatin1String("http"), Qt::CaseInsensitive);
+    text.replace(QLatin1String("#39;"), QLatin1String("'"));
+    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    text.replace(QLatin1String("<br>"), QLatin1String("\r\n"));
+    return text;
+}
+
+// A job written out by hand, checked once per run.
+void CheckKnownJob()
+{
+    static bool checked = false;
+    if (checked) {
+        return;
+    }
+    checked = true;
+    JobInput job;
+    job.lines = {QStringLiteral("http://a.b is #39;x"), QStringLiteral("Say &quot;hi&quot;")};
+    job.textLength = 39;
+    job.sourceCode = QStringLiteral("en");
+    job.targetCode = QStringLiteral("es");
+    QStringList sent;
+    const JobResult result =
+        RunTranslationJob(job, [&sent](const QString &text, const QString &, const QString &) {
+            sent << text;
+            return text;
+        });
+    FUZZ_CHECK(sent == QStringList{QStringLiteral(
+                           "tavrelhttp://a.b is #39;x<br>\r\nSay &quot;hi&quot;<br>\r\n")});
+    FUZZ_CHECK(result.complete &&
+               result.text == QLatin1String("http://a.b is 'x\r\n\r\nSay \"hi\"\r\n\r\n"));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    CheckKnownJob();
     FuzzInput input(data, size);
     const uint8_t control = input.byte();
     const bool utf16 = control & 1;
@@ -92,6 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QString &line : job.lines) {
         whole += line + QLatin1String("<br>\r\n");
     }
-    FUZZ_CHECK(Visible(result.text) == Visible(FinishTranslation(TurnMarkersBack(whole))));
+    FUZZ_CHECK(Visible(result.text) == Visible(ExpectedEcho(whole)));
     return 0;
 }

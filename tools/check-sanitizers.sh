@@ -51,9 +51,9 @@ for stage in "${stages[@]}"; do
         # so the child's after-fork mark lands in the test too, which then may not start threads;
         # the child execs at once and starts none itself.
         export TSAN_OPTIONS="ignore_noninstrumented_modules=1:die_after_fork=0:halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tools/sanitizers/tsan.supp"
-        # This stage counts ThreadSanitizer's reports and crashes. The tests' own checks on which
-        # job ends first are bound to timing, which ThreadSanitizer's uneven slowdown upsets:
-        # make test and the AddressSanitizer stage hold those.
+        # Any report, crash, hang or failed check fails the stage: the checks of these tests wait
+        # for what they expect (QTRY_*, signal spies) rather than for a fixed time, so
+        # ThreadSanitizer's slowdown makes them slower, not wrong.
         status=0
         (cd build-tsan && ctest --output-on-failure --no-tests=error -j "$jobs" \
             -R "^$tsan_tests\$") >build-tsan/ctest.log 2>&1 || status=$?
@@ -63,7 +63,10 @@ for stage in "${stages[@]}"; do
             echo "ThreadSanitizer stage: a report, a crash or a hang (see above)" >&2
             exit 1
         fi
-        [[ $status -eq 0 ]] || echo "ThreadSanitizer stage: timing checks failed, no report"
+        if [[ $status -ne 0 ]]; then
+            echo "ThreadSanitizer stage: a check failed (see above)" >&2
+            exit 1
+        fi
         unset TSAN_OPTIONS
         ;;
     *)

@@ -149,6 +149,7 @@ private slots:
     void paneTextJoinsLinesWithCrLf();
 
     void printedPdfShowsThePaneRows();
+    void printedPdfHoldsTheseLines();
     void printLaysRowsDownPages();
     void printFailureReachesErrorBox();
     void printsToPdfWithoutPrinter();
@@ -492,6 +493,37 @@ void TestPaneTools::printedPdfShowsThePaneRows()
     PaneTools::PrintPane(m_memo1, dialog.printer());
     QCOMPARE(pdfPages(empty), 1);
     QCOMPARE(pdfLines(empty), QStringList{});
+}
+
+// The printed lines, written out by hand: short lines print as typed (the empty one leaves no
+// text), and a line the narrow pane wraps prints every word once, in order, over several lines.
+void TestPaneTools::printedPdfHoldsTheseLines()
+{
+    QTemporaryDir dir;
+    m_memo1->setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    m_memo1->setPlainText(QStringLiteral("Gr\u00FC\u00DFe aus K\u00F6ln\r\nsecond line\r\n\r\n"
+                                         "alpha beta gamma delta epsilon zeta eta theta iota kappa "
+                                         "lambda mu nu xi omicron pi rho sigma tau"));
+    m_window->resize(260, 400);
+    QCoreApplication::processEvents();
+    PanePrintDialog dialog;
+    dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = dir.filePath(QStringLiteral("lines.pdf"));
+    dialog.printer()->setOutputFileName(pdf);
+    Answers answers;
+    answers.add([](QDialog &d) {
+        d.done(QDialog::Accepted);
+        return int(QDialog::Accepted);
+    });
+    PaneTools::Print(m_memo1, &dialog);
+    const QStringList lines = pdfLines(pdf);
+    QVERIFY2(lines.size() > 4, qPrintable(lines.join(u'|')));
+    QCOMPARE(lines.mid(0, 2), (QStringList{QStringLiteral("Gr\u00FC\u00DFe aus K\u00F6ln"),
+                                           QStringLiteral("second line")}));
+    QCOMPARE(lines.mid(2).join(u' ').split(u' ', Qt::SkipEmptyParts),
+             QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu "
+                            "xi omicron pi rho sigma tau")
+                 .split(u' '));
 }
 
 void TestPaneTools::printLaysRowsDownPages()

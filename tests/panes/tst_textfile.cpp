@@ -5,6 +5,8 @@
 #include "panes/TextEncoding.h"
 #include "panes/TextFile.h"
 
+#include "tests/support/Unprivileged.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -75,6 +77,8 @@ private slots:
     void roundTripMatchesIconv_data();
     void roundTripMatchesIconv();
     void emptyTextWritesOnlyTheMark();
+    void unicodeFilesHoldTheseBytes_data();
+    void unicodeFilesHoldTheseBytes();
     void unrepresentableBecomesQuestionMark_data();
     void unrepresentableBecomesQuestionMark();
 
@@ -201,6 +205,48 @@ void TestTextFile::emptyTextWritesOnlyTheMark()
         QVERIFY2(QFileInfo(path).size() == expected, qPrintable(QString::number(index)));
         QCOMPARE(TextFile::read(path, EncodingFromIndex(index)), QString());
     }
+}
+
+// The bytes of the Unicode files, written out by hand: the mark, the byte order, a surrogate pair
+// and the CR LF line end.
+void TestTextFile::unicodeFilesHoldTheseBytes_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("UTF-16 little-endian") << 0
+                                          << QByteArray("\xFF\xFE"
+                                                        "A\0"
+                                                        "\xE9\0"
+                                                        "\x3D\xD8\x00\xDE"
+                                                        "\r\0\n\0"
+                                                        "z\0",
+                                                        16);
+    QTest::newRow("UTF-16 big-endian") << 1
+                                       << QByteArray("\xFE\xFF"
+                                                     "\0A"
+                                                     "\0\xE9"
+                                                     "\xD8\x3D\xDE\x00"
+                                                     "\0\r\0\n"
+                                                     "\0z",
+                                                     16);
+    QTest::newRow("UTF-8") << 2
+                           << QByteArray("\xEF\xBB\xBF"
+                                         "A"
+                                         "\xC3\xA9"
+                                         "\xF0\x9F\x98\x80"
+                                         "\r\nz");
+}
+
+void TestTextFile::unicodeFilesHoldTheseBytes()
+{
+    QFETCH(int, index);
+    QFETCH(QByteArray, bytes);
+    const QString text = QStringLiteral("A\u00E9\U0001F600\r\nz");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("unicode.txt"));
+    TextFile::write(path, text, EncodingFromIndex(index));
+    QCOMPARE(readAll(path), bytes);
+    QCOMPARE(TextFile::read(path, EncodingFromIndex(index)), text);
 }
 
 void TestTextFile::unrepresentableBecomesQuestionMark_data()
@@ -340,8 +386,10 @@ void TestTextFile::createErrors()
     QFETCH(QString, name);
     QFETCH(QString, cause);
     QFETCH(bool, needsNonRoot);
-    if (needsNonRoot && ::geteuid() == 0)
-        QSKIP("root writes everywhere");
+    if (needsNonRoot && ::geteuid() == 0) {
+        RunRowUnprivileged(); // root writes everywhere
+        return;
+    }
     QTemporaryDir dir;
     QDir(dir.path()).mkdir(QStringLiteral("sub"));
     QDir(dir.path()).mkdir(QStringLiteral("locked"));
@@ -365,8 +413,12 @@ void TestTextFile::readOnlyFileSystem()
 {
     QTemporaryDir mountPoint;
     const QByteArray target = QFile::encodeName(mountPoint.path());
-    if (::mount("tmpfs", target.constData(), "tmpfs", 0, "size=64k") != 0)
-        QSKIP("no permission to mount a small file system");
+    if (::mount("tmpfs", target.constData(), "tmpfs", 0, "size=64k") != 0) {
+        if (IsRowChild())
+            QFAIL("no mount in a namespace of the test's own either");
+        RunRowInOwnMountNamespace();
+        return;
+    }
     const QString existing = mountPoint.filePath(QStringLiteral("old.txt"));
     writeBytes(existing, "old");
     const bool readOnly =
@@ -414,8 +466,12 @@ void TestTextFile::fullDiskKeepsOldFile()
     // A real file system that runs out of room, where one can be mounted.
     QTemporaryDir mountPoint;
     const QByteArray target = QFile::encodeName(mountPoint.path());
-    if (::mount("tmpfs", target.constData(), "tmpfs", 0, "size=128k") != 0)
-        QSKIP("no permission to mount a small file system");
+    if (::mount("tmpfs", target.constData(), "tmpfs", 0, "size=128k") != 0) {
+        if (IsRowChild())
+            QFAIL("no mount in a namespace of the test's own either");
+        RunRowInOwnMountNamespace();
+        return;
+    }
     const QString onTmpfs = mountPoint.filePath(QStringLiteral("keep.txt"));
     writeBytes(onTmpfs, "old content");
     const QString tmpfsMessage = errorOf([&] { TextFile::write(onTmpfs, big, utf8); });

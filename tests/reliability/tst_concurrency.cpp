@@ -10,6 +10,7 @@
 #include "translate/TMyThread.h"
 
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/Timing.h"
 #include "tests/support/WindowJobFixture.h"
 
 #include <QElapsedTimer>
@@ -216,7 +217,7 @@ void TestConcurrency::closingWhileJobsRunEndsWithinASecond()
     const QByteArray errors = child.readAllStandardError();
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QVERIFY2(child.exitCode() == 0, errors.constData());
-    QVERIFY2(elapsed < 1000,
+    QVERIFY2(elapsed < TimingBoundMs(1000),
              qPrintable(QStringLiteral("the program took %1 ms to end").arg(elapsed)));
     QVERIFY2(!errors.contains("QThread"), errors.constData());
     // The close handler still stored the languages.

@@ -4,6 +4,7 @@
 #include "translate/TMyThread.h"
 
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/Timing.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -144,7 +145,7 @@ void TestTMyThread::laterFinisherWins()
     // The second job does not wait for the first one.
     QTRY_COMPARE(receiver.results.size(), 1);
     QCOMPARE(receiver.shown, QStringLiteral("FAST\r\n\r\n"));
-    QVERIFY2(timer.elapsed() < 600, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < TimingBoundMs(600), qPrintable(QString::number(timer.elapsed())));
     QTRY_COMPARE(receiver.results.size(), 2);
     QCOMPARE(receiver.shown, QStringLiteral("SLOW 700\r\n\r\n"));
 }
@@ -177,7 +178,7 @@ void TestTMyThread::abandonAllStopsStalledJob()
     QElapsedTimer timer;
     timer.start();
     TMyThread::abandonAll(5000);
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < TimingBoundMs(1000), qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(TMyThread::runningCount(), 0);
     // An abandoned job delivers nothing.
     QTest::qWait(100);

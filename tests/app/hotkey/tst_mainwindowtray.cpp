@@ -111,20 +111,33 @@ void TestMainWindowTray::hideWithHotkey()
     QCOMPARE(m_window->TrayIcon1->toolTip(), QStringLiteral("Lexorant"));
 }
 
-// A right click on the docked icon opens the popup.
+// A right click on the docked icon opens the popup. On a busy machine the popup can take the
+// click's own button release, arriving late, for a click outside it and close again at once; a
+// person then clicks again, and so does this, up to three times.
 void TestMainWindowTray::openPopup()
 {
     QRect icon;
     QTRY_VERIFY((icon = m_window->TrayIcon1->geometry()).isValid() && icon.topLeft() != QPoint());
-    clickAt(icon.center(), 3);
-    QTRY_VERIFY(m_window->PopupMenu1->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(m_window->PopupMenu1));
+    QMenu *menu = m_window->PopupMenu1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        clickAt(icon.center(), 3);
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::qWait(300);
+        if (menu->isVisible())
+            return;
+    }
+    QFAIL("the popup closed again each time it opened");
 }
 
+// The pointer goes to the item and clicks once the menu shows the item active.
 void TestMainWindowTray::choose(QAction *item)
 {
     QMenu *menu = m_window->PopupMenu1;
-    clickAt(menu->mapToGlobal(menu->actionGeometry(item).center()), 1);
+    const QPoint at = menu->mapToGlobal(menu->actionGeometry(item).center());
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    QTRY_COMPARE(menu->activeAction(), item);
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
 }
 
 void TestMainWindowTray::popupRestoreWindow()
