@@ -5,10 +5,14 @@
 #include "app/speech/SpeechPieces.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QThread>
 
 namespace {
+// How long the program's end waits for the speech thread.
+constexpr int StopWaitMs = 2000;
+
 QString ChosenEngine(const QString &engine)
 {
     if (!engine.isEmpty())
@@ -47,11 +51,13 @@ Speaker::Speaker(const QString &engine, QObject *parent)
     const QString name = ChosenEngine(engine);
     // The answer is posted to this object, which waits for the thread before it goes: a posted
     // answer is either delivered or dropped with the object.
-    QMetaObject::invokeMethod(m_home, [this, name, home = m_home] {
+    QMetaObject::invokeMethod(m_home, [this, name, home = m_home, gone = m_gone] {
         auto *made = new QTextToSpeech(name, home);
         QList<QLocale> locales;
         if (made->state() != QTextToSpeech::Error)
             locales = made->availableLocales();
+        if (gone->load())
+            return;
         QMetaObject::invokeMethod(
             this, [this, made, locales] { engineMade(made, locales); }, Qt::QueuedConnection);
     });
@@ -68,7 +74,13 @@ Speaker::~Speaker()
     }
     // The engine goes with its home, on its own thread.
     m_thread->quit();
-    m_thread->wait();
+    if (m_thread->wait(QDeadlineTimer(StopWaitMs)))
+        return;
+    // The engine is still being made: speech-dispatcher's client library waits for the service
+    // it spawned, which may take for ever. The program must still end, so the thread is left
+    // behind (deleting a running QThread aborts) and goes with the process.
+    m_gone->store(true);
+    m_thread->setParent(nullptr);
 }
 
 Speaker *Speaker::instance()

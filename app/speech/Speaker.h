@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <QTextToSpeech>
 
+#include <atomic>
+#include <memory>
+
 class QThread;
 
 // Reads texts aloud through the system's speech service (speech-dispatcher). A text is spoken in
@@ -73,6 +76,9 @@ private:
     QObject *m_home = nullptr;         // lives on m_thread
     QTextToSpeech *m_engine = nullptr; // lives on m_thread
     bool m_ready = false;
+    // Set when this object goes while the engine is still being made: the maker then posts
+    // nothing to it.
+    std::shared_ptr<std::atomic<bool>> m_gone = std::make_shared<std::atomic<bool>>(false);
     QList<QLocale> m_locales;
     QLocale m_locale;
     QStringList m_pieces;
