@@ -14,6 +14,14 @@ class QAction;
 class QLabel;
 class TFrmMain;
 
+// What routing knows from the open settings ("Services", "PreferOnline") and the endpoint of
+// TranslationEndpoint(); the keys are not in yet. The window and the command line route with it.
+// ownService: that endpoint is Lexorant's own service (the built-in one, whatever its port).
+ServicesState ReadServicesState(bool ownService = false);
+// Puts the keyring's key into every switched-on service that has none; waits for the keyring's
+// answers in an event loop of its own.
+void ReadServiceKeysNow(ServicesState &state);
+
 // The online services in the main window: the Options > Translation services item and its
 // dialog, the route of each translation (offline first), the reachability marks of the target
 // picker and the language hint in the status line. The settings file holds the services' order
