@@ -96,7 +96,7 @@ int RunCommandLineTranslation(const CommandLine &line)
         return TranslateUsage;
     }
     // Routed as the window routes: offline first, else a service the user switched on.
-    ServicesState state = ReadServicesState(endpoint.isEmpty());
+    ServicesState state = ReadServicesState();
     const int uiLang = Settings().UiLang;
     CloseSettings();
     ReadServiceKeysNow(state);

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/services/TranslationServices.h"
 
+#include "app/desktop/ServiceLauncher.h"
 #include "app/services/TFrmServices.h"
 #include "app/settings/Settings.h"
 #include "app/window/TFrmMain.h"
@@ -57,7 +58,7 @@ void InBackground(QObject *receiver, std::function<Result()> work,
 }
 } // namespace
 
-ServicesState ReadServicesState(bool ownService)
+ServicesState ReadServicesState()
 {
     bool preferOnline = false;
     try {
@@ -66,7 +67,7 @@ ServicesState ReadServicesState(bool ownService)
         preferOnline = false; // not set: offline first
     }
     return ServicesStateFrom(TranslationEndpoint(), ReadSettingString(ServicesSetting),
-                             preferOnline, ownService);
+                             preferOnline, TranslationEndpoint() == BuiltInLocalEndpoint());
 }
 
 void ReadServiceKeysNow(ServicesState &state)

@@ -15,9 +15,10 @@ class QLabel;
 class TFrmMain;
 
 // What routing knows from the open settings ("Services", "PreferOnline") and the endpoint of
-// TranslationEndpoint(); the keys are not in yet. The window and the command line route with it.
-// ownService: that endpoint is Lexorant's own service (the built-in one, whatever its port).
-ServicesState ReadServicesState(bool ownService = false);
+// TranslationEndpoint(); the keys are not in yet. The window, the popup and the command line
+// route with it. The built-in endpoint (whatever port it was given) is Lexorant's own service,
+// which offers the pairs it ships with.
+ServicesState ReadServicesState();
 // Puts the keyring's key into every switched-on service that has none; waits for the keyring's
 // answers in an event loop of its own.
 void ReadServiceKeysNow(ServicesState &state);
