@@ -60,9 +60,9 @@ QString localizedValue(const QString &value, int k)
 const QList<int> &MessageTextOffsets()
 {
     // Status line, error boxes: every text the program or its translation service reports.
-    static const QList<int> offsets = {301, 302, 305, 306, 310, 311, 312, 313, 314,
-                                       315, 316, 317, 318, 319, 320, 321, 322, 323,
-                                       324, 325, 326, 327, 328, 329, 330, 346};
+    static const QList<int> offsets = {301, 302, 305, 306, 310, 311, 312, 313, 314, 315, 316,
+                                       317, 318, 319, 320, 321, 322, 323, 324, 325, 326, 327,
+                                       328, 329, 330, 346, 600, 601, 602, 603, 604, 605, 606};
     return offsets;
 }
 

@@ -124,3 +124,34 @@ QString NeedsOnlineMessage(int source, int target, int uiLang)
     return ServicesText(uiLang, ServicesTextId::NeedsOnline)
         .arg(LoadText(1000 * uiLang + source), LoadText(1000 * uiLang + target));
 }
+
+ServicesState ServicesStateFrom(const QString &endpoint, const QString &servicesText,
+                                bool preferOnline, bool ownService)
+{
+    ServicesState state;
+    state.offline = ownService ? BuiltInOfflinePairs() : OfflinePairsForEndpoint(endpoint);
+    state.services = ServicesFromText(servicesText);
+    // Both services always have a place in the order.
+    for (const ServiceKind kind : {ServiceKind::LibreTranslate, ServiceKind::DeepL}) {
+        bool found = false;
+        for (const OnlineService &service : std::as_const(state.services))
+            found = found || service.kind == kind;
+        if (!found) {
+            OnlineService service;
+            service.kind = kind;
+            service.enabled = false;
+            state.services << service;
+        }
+    }
+    state.languages = QList<ServiceLanguages>(state.services.size());
+    state.preferOnline = preferOnline;
+    return state;
+}
+
+Route OfflineRoute(int uiLang)
+{
+    Route offline;
+    offline.profile.name = ServicesText(uiLang, ServicesTextId::OfflineEngine);
+    offline.request = RequestTranslation;
+    return offline;
+}

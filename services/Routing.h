@@ -78,6 +78,17 @@ struct Route
 Route RouteFor(int source, int target, const ServicesState &state, const Route &offline,
                int uiLang);
 
+// What routing knows from the settings: the offline engine of endpoint, the services of the
+// "Services" text in their order (one missing from it comes last, switched off) and the "prefer
+// online services" choice. ownService: the endpoint is Lexorant's own service, whatever its port,
+// which offers the shipped pairs. The keys are not in yet: they come from the keyring.
+ServicesState ServicesStateFrom(const QString &endpoint, const QString &servicesText,
+                                bool preferOnline, bool ownService = false);
+
+// The offline engine's route for the window's and the popup's jobs, which ask the endpoint how it
+// wants its text on their own thread: its name in uiLang and the classic request.
+Route OfflineRoute(int uiLang);
+
 // How a target is reached from a source, for the target picker's marks.
 RouteKind TargetReach(int source, int target, const ServicesState &state);
 

@@ -4,6 +4,7 @@
 
 #include "app/desktop/CommandLine.h"
 #include "app/desktop/ServiceLauncher.h"
+#include "app/services/TranslationServices.h"
 #include "app/settings/LocaleRules.h"
 #include "app/settings/Settings.h"
 #include "languages/StringTable.h"
@@ -52,14 +53,21 @@ int LanguageIndexOfCode(const QString &code)
 }
 
 // The one place where the command line calls the translation job.
-JobResult TranslateText(const QString &text, const QString &source, const QString &target)
+JobResult TranslateText(const QString &text, const QString &source, const QString &target,
+                        const Route &route)
 {
     JobInput input;
     input.lines = text.split(QLatin1Char('\n'));
     input.textLength = int(text.size()) + int(input.lines.size()) - 1;
     input.sourceCode = source;
     input.targetCode = target;
-    JobResult result = RunTranslationJob(input, RequestTranslation);
+    ServiceProfile profile = route.profile;
+    RequestFn request = route.request;
+    if (route.kind != RouteKind::Online || !request) {
+        profile = ServiceProfileFor(TranslationEndpoint());
+        request = RequestFunctionFor(profile);
+    }
+    JobResult result = RunTranslationJob(input, profile, request);
     result.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     // Every line of a request ends with a line break; the text's last line had none.
     if (result.text.endsWith(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\n')))
@@ -87,7 +95,17 @@ int RunCommandLineTranslation(const CommandLine &line)
         CloseSettings();
         return TranslateUsage;
     }
+    // Routed as the window routes: offline first, else a service the user switched on.
+    ServicesState state = ReadServicesState();
+    const int uiLang = Settings().UiLang;
     CloseSettings();
+    ReadServiceKeysNow(state);
+    const Route route = RouteFor(LanguageIndexOfCode(source), LanguageIndexOfCode(target), state,
+                                 OfflineRoute(uiLang), uiLang);
+    if (!route.request) {
+        Complain(route.message);
+        return TranslateFailed;
+    }
 
     QString text = line.texts.isEmpty() ? ReadStandardInput() : line.texts.join(QLatin1Char(' '));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -99,13 +117,14 @@ int RunCommandLineTranslation(const CommandLine &line)
         return TranslateUsage;
     }
 
-    const ServiceOutcome service = EnsureLocalService();
+    const ServiceOutcome service =
+        route.kind == RouteKind::Offline ? EnsureLocalService() : ServiceOutcome{};
     if (!service.ok) {
         Complain(QStringLiteral("the local translation service could not start: %1")
                      .arg(service.problem));
         return TranslateNoService;
     }
-    const JobResult result = TranslateText(text, source, target);
+    const JobResult result = TranslateText(text, source, target, route);
     if (!result.complete) {
         Complain(QStringLiteral("translation failed: %1").arg(result.failure));
         return TranslateFailed;

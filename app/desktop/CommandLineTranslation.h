@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "services/Routing.h"
+
 #include "translate/TranslationJob.h"
 
 #include <QString>
@@ -19,9 +21,12 @@ enum TranslateExit {
 // The LanguageIndex of a language code (any case), 0 when no language has it.
 int LanguageIndexOfCode(const QString &code);
 
-// Runs one translation job over text, whose lines end with "\n", through the client in force, as
-// the window's Translate does. The answer's line ends are "\n".
-JobResult TranslateText(const QString &text, const QString &source, const QString &target);
+// Runs one translation job over text, whose lines end with "\n", as the window's Translate does:
+// through route's profile and request function when it has one (an online service), else
+// through the service of TranslationEndpoint() as its profile asks. The answer's line ends are
+// "\n".
+JobResult TranslateText(const QString &text, const QString &source, const QString &target,
+                        const Route &route = {});
 
 // `lexorant --translate`: reads the text (the arguments joined by blanks, else standard input),
 // takes the languages from --from and --to or the settings, starts the local service when it is

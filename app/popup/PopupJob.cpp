@@ -7,9 +7,10 @@
 
 #include <QUrl>
 
-void StartPopupJob(const QString &text, const QString &source, const QString &target,
-                   QObject *context, std::function<void(int, int)> progress,
-                   std::function<void(const JobResult &)> finished)
+TMyThread *StartPopupJob(const QString &text, const QString &source, const QString &target,
+                         const Route &route, QObject *context,
+                         std::function<void(int, int)> progress,
+                         std::function<void(const JobResult &)> finished)
 {
     JobInput input;
     QString plain = text;
@@ -21,7 +22,9 @@ void StartPopupJob(const QString &text, const QString &source, const QString &ta
     input.sourceCode = source;
     input.targetCode = target;
 
-    auto *job = new TMyThread(input);
+    auto *job = route.kind == RouteKind::Online && route.request
+                    ? new TMyThread(input, route.profile, route.request)
+                    : new TMyThread(input);
     // Queued: the job's signals come from its worker thread; the connections die with context.
     QObject::connect(
         job, &TMyThread::progress, context,
@@ -43,13 +46,16 @@ void StartPopupJob(const QString &text, const QString &source, const QString &ta
         },
         Qt::QueuedConnection);
     job->start();
+    return job;
 }
 
-QString PopupServiceName()
+QString PopupServiceName(const Route &route)
 {
+    if (route.kind == RouteKind::Online)
+        return route.profile.name;
     const QUrl endpoint(TranslationEndpoint());
     const QString where = endpoint.port() > 0
                               ? QStringLiteral("%1:%2").arg(endpoint.host()).arg(endpoint.port())
                               : endpoint.host();
-    return QStringLiteral("Apertium (%1)").arg(where);
+    return QStringLiteral("%1 (%2)").arg(route.profile.name, where);
 }

@@ -11,11 +11,14 @@
 #include "app/popup/PopupJob.h"
 #include "app/popup/SelectionReader.h"
 #include "app/popup/TranslatePopup.h"
+#include "app/services/TranslationServices.h"
 #include "app/settings/Settings.h"
 #include "app/window/TFrmLogo.h"
 #include "app/window/TFrmMain.h"
 #include "languages/LanguagePicker.h"
+#include "languages/Messages.h"
 #include "languages/StringTable.h"
+#include "translate/TMyThread.h"
 
 #include <QCursor>
 #include <QPlainTextEdit>
@@ -75,6 +78,7 @@ void SelectionPopup::HotkeyPressed()
     }
     if (selected.isEmpty()) {
         ++m_job; // a translation still running no longer counts
+        stopRunning();
         m_popup->showMessage(LoadText(1000 * Settings().UiLang + NothingSelectedText)
                                  .arg(ShortcutText(m_hotkey->shortcut())));
         m_pointer = QCursor::pos();
@@ -88,22 +92,34 @@ void SelectionPopup::HotkeyPressed()
 void SelectionPopup::translate(const QString &text, int from, int to)
 {
     const quint64 job = ++m_job;
+    stopRunning();
     m_popup->startWork(text, from, to);
     m_pointer = QCursor::pos();
     showPopup();
-    StartPopupJob(
-        text, LoadText(from), LoadText(to), this,
+    // Routed as the window's Translate: offline first, else a service the user switched on.
+    const int uiLang = Settings().UiLang;
+    const Route route = m_window && m_window->translationServices()
+                            ? m_window->translationServices()->route(from, to, uiLang)
+                            : OfflineRoute(uiLang);
+    if (!route.request) {
+        m_popup->showFailure(route.message, QString());
+        showPopup();
+        emit shown();
+        return;
+    }
+    m_running = StartPopupJob(
+        text, LoadText(from), LoadText(to), route, this,
         [this, job](int done, int total) {
             if (job == m_job)
                 m_popup->showProgress(done, total);
         },
-        [this, job](const JobResult &result) {
+        [this, job, route, uiLang](const JobResult &result) {
             if (job != m_job || !m_popup->isVisible())
                 return;
             if (result.complete)
-                m_popup->showTranslation(result.text, PopupServiceName());
+                m_popup->showTranslation(result.text, PopupServiceName(route));
             else
-                m_popup->showFailure(result.failure, result.text);
+                m_popup->showFailure(LocalizedMessage(result.failure, uiLang), result.text);
             showPopup();
             emit shown();
         });
@@ -117,9 +133,17 @@ void SelectionPopup::showPopup()
     m_clicks->start();
 }
 
+void SelectionPopup::stopRunning()
+{
+    if (m_running)
+        m_running->stop();
+    m_running = nullptr;
+}
+
 void SelectionPopup::close()
 {
     ++m_job;
+    stopRunning();
     m_clicks->stop();
     m_escape->unregisterShortcut();
     m_popup->hide();

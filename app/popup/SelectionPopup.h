@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "translate/TMyThread.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -35,11 +37,14 @@ public:
     GlobalHotkey *hotkey() const { return m_hotkey; }
     TranslatePopup *popup() const { return m_popup; }
 
+    // The job under way, while there is one (tests watch it stop).
+    TMyThread *runningJob() const { return m_running; }
+
     // The hotkey was pressed.
     void HotkeyPressed();
     // Translates text from from to to (LanguageIndex) in the popup next to the pointer.
     void translate(const QString &text, int from, int to);
-    // Closes the popup; a translation still running is forgotten.
+    // Closes the popup; a translation still running is stopped.
     void close();
 
     // Popup buttons.
@@ -52,6 +57,7 @@ signals:
 
 private:
     void showPopup();
+    void stopRunning();
     void clickedAt(QPoint position);
 
     QPointer<TFrmMain> m_window;
@@ -62,4 +68,6 @@ private:
     QPoint m_pointer;
     // Jobs are numbered; only the newest one reaches the popup.
     quint64 m_job = 0;
+    // The job under way, stopped when a newer one replaces it or the popup closes.
+    QPointer<TMyThread> m_running;
 };

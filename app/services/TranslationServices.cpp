@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/services/TranslationServices.h"
 
+#include "app/desktop/ServiceLauncher.h"
 #include "app/services/TFrmServices.h"
 #include "app/settings/Settings.h"
 #include "app/window/TFrmMain.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -24,24 +26,6 @@ const QString ServicesSetting = QStringLiteral("Services");
 const QString PreferOnlineSetting = QStringLiteral("PreferOnline");
 // The hint reads this much of the source text.
 constexpr int HintSample = 4000;
-
-// Both services always have a place in the order; one missing from the settings comes last,
-// switched off.
-QList<OnlineService> Complete(QList<OnlineService> services)
-{
-    for (const ServiceKind kind : {ServiceKind::LibreTranslate, ServiceKind::DeepL}) {
-        bool found = false;
-        for (const OnlineService &service : std::as_const(services))
-            found = found || service.kind == kind;
-        if (!found) {
-            OnlineService service;
-            service.kind = kind;
-            service.enabled = false;
-            services << service;
-        }
-    }
-    return services;
-}
 
 // Runs work on a thread of its own and hands its result to done on receiver's thread, unless
 // receiver is gone by then.
@@ -73,6 +57,37 @@ void InBackground(QObject *receiver, std::function<Result()> work,
     thread->start();
 }
 } // namespace
+
+ServicesState ReadServicesState()
+{
+    bool preferOnline = false;
+    try {
+        preferOnline = ReadSettingInteger(PreferOnlineSetting) != 0;
+    } catch (const AppError &) {
+        preferOnline = false; // not set: offline first
+    }
+    return ServicesStateFrom(TranslationEndpoint(), ReadSettingString(ServicesSetting),
+                             preferOnline, TranslationEndpoint() == BuiltInLocalEndpoint());
+}
+
+void ReadServiceKeysNow(ServicesState &state)
+{
+    KeyStore keys;
+    for (OnlineService &service : state.services) {
+        // The keyring is asked only for the keys of services the user switched on.
+        if (!service.enabled || !service.key.isEmpty())
+            continue;
+        QEventLoop wait;
+        bool answered = false;
+        keys.read(KeyringAccount(service.kind), [&](const QString &key, bool) {
+            service.key = key;
+            answered = true;
+            wait.quit();
+        });
+        if (!answered)
+            wait.exec();
+    }
+}
 
 TranslationServices::TranslationServices(TFrmMain *window)
     : QObject(window)
@@ -111,14 +126,7 @@ TranslationServices::~TranslationServices() = default;
 
 void TranslationServices::load()
 {
-    m_state.offline = OfflinePairsForEndpoint(TranslationEndpoint());
-    m_state.services = Complete(ServicesFromText(ReadSettingString(ServicesSetting)));
-    m_state.languages = QList<ServiceLanguages>(m_state.services.size());
-    try {
-        m_state.preferOnline = ReadSettingInteger(PreferOnlineSetting) != 0;
-    } catch (const AppError &) {
-        m_state.preferOnline = false; // not set: offline first
-    }
+    m_state = ReadServicesState();
     readKeys();
 }
 
@@ -229,10 +237,7 @@ void TranslationServices::apply(const QList<OnlineService> &services, bool prefe
 
 Route TranslationServices::route(int source, int target, int uiLang) const
 {
-    Route offline;
-    offline.profile.name = ServicesText(uiLang, ServicesTextId::OfflineEngine);
-    offline.request = RequestTranslation;
-    return RouteFor(source, target, m_state, offline, uiLang);
+    return RouteFor(source, target, m_state, OfflineRoute(uiLang), uiLang);
 }
 
 void TranslationServices::updateMarks()

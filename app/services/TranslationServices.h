@@ -14,6 +14,15 @@ class QAction;
 class QLabel;
 class TFrmMain;
 
+// What routing knows from the open settings ("Services", "PreferOnline") and the endpoint of
+// TranslationEndpoint(); the keys are not in yet. The window, the popup and the command line
+// route with it. The built-in endpoint (whatever port it was given) is Lexorant's own service,
+// which offers the pairs it ships with.
+ServicesState ReadServicesState();
+// Puts the keyring's key into every switched-on service that has none; waits for the keyring's
+// answers in an event loop of its own.
+void ReadServiceKeysNow(ServicesState &state);
+
 // The online services in the main window: the Options > Translation services item and its
 // dialog, the route of each translation (offline first), the reachability marks of the target
 // picker and the language hint in the status line. The settings file holds the services' order

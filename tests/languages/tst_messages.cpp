@@ -74,6 +74,43 @@ void TestMessages::localized_data()
     QTest::newRow("not a code") << QStringLiteral("no route from here to there") << 1
                                 << QStringLiteral("no route from here to there");
     QTest::newRow("empty") << QString() << 5 << QString();
+
+    // What the translation job and its client report.
+    QTest::newRow("stopped with parts translated")
+        << QStringLiteral("Translation stopped: 3 of 7 parts translated") << 3
+        << QStringLiteral("Traducción detenida: 3 de 7 partes traducidas");
+    QTest::newRow("stopped before any part")
+        << QStringLiteral("Translation stopped before any part was translated") << 7
+        << QStringLiteral("Übersetzung angehalten, bevor ein Teil übersetzt war");
+    QTest::newRow("no translation, HTTP status")
+        << QStringLiteral("Translation failed: the translation service sent no translation (HTTP "
+                          "status 502)")
+        << 2
+        << QStringLiteral("Échec de la traduction : le service de traduction n'a envoyé aucune "
+                          "traduction (statut HTTP 502)");
+    QTest::newRow("reply over the size cap")
+        << QStringLiteral("Translation incomplete: the translation service sent a reply larger "
+                          "than 4 MB (chunk 2 of 5)")
+        << 8
+        << QStringLiteral("Перевод не завершён: служба перевода прислала ответ больше 4 MB "
+                          "(фрагмент 2 из 5)");
+    QTest::newRow("translation far too long")
+        << QStringLiteral("Translation failed: the translation service sent a translation far "
+                          "longer than its text (9000 characters for 12)")
+        << 3
+        << QStringLiteral("Error en la traducción: el servicio de traducción envió una traducción "
+                          "mucho más larga que su texto (9000 caracteres para 12)");
+    QTest::newRow("deadline")
+        << QStringLiteral("Translation incomplete: the translation service did not answer in "
+                          "time (chunk 4 of 9)")
+        << 9
+        << QStringLiteral("Traduzione incompleta: il servizio di traduzione non ha risposto in "
+                          "tempo (blocco 4 di 9)");
+    QTest::newRow("job stopped") << QStringLiteral("the translation was stopped") << 3
+                                 << QStringLiteral("la traducción se detuvo");
+    QTest::newRow("unexpected error")
+        << QStringLiteral("Translation failed: an unexpected error stopped the translation") << 10
+        << QStringLiteral("翻訳に失敗しました: 予期しないエラーにより翻訳が停止しました");
 }
 
 void TestMessages::localized()

@@ -110,6 +110,42 @@ class CommandLine(unittest.TestCase):
         wait_for(lambda: not answers(session.port) and not guards(session.port), 15,
                  "the idle service did not stop")
 
+    def test_translate_keeps_line_breaks_and_typed_characters(self):
+        # Lexorant's own service takes plain text: what looks like a tag or an entity is text,
+        # and every line of the input is a line of the translation.
+        session = self.session
+        cases = [
+            ("Good morning\nThank you very much\n", ["Buenos días", "Muchas gracias"]),
+            ("Use the <br> tag here\nBug #39; is fixed\n", None),
+            ("Good morning\n\nThank you very much\n", ["Buenos días", "", "Muchas gracias"]),
+        ]
+        for text, expected in cases:
+            with self.subTest(text):
+                result = session.run("--translate", "--from", "en", "--to", "es", stdin=text)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                lines = result.stdout.split("\n")
+                self.assertEqual(lines[-1], "", result.stdout)
+                lines = lines[:-1]
+                if expected is not None:
+                    self.assertEqual(lines, expected)
+                    continue
+                self.assertEqual(len(lines), 2, result.stdout)
+                self.assertIn("<br>", lines[0])
+                self.assertIn("#39;", lines[1])
+                self.assertNotIn("'", result.stdout)
+                self.assertNotIn("\r", result.stdout)
+
+    def test_a_pair_nothing_covers_names_what_it_needs(self):
+        # English to Japanese: no offline pair, and no online service switched on.
+        result = self.session.run("--translate", "--from", "en", "--to", "ja", "Good morning")
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(result.stdout, "")
+        self.assertEqual(result.stderr.splitlines()[0],
+                         "lexorant: English \u2192 Japanese needs an online service: "
+                         "Options > Translation services")
+        # Nothing was asked of the local service either.
+        self.assertFalse(guards(self.session.port))
+
     def test_two_copies_starting_at_once_share_one_service(self):
         session = self.session
         runs = [subprocess.Popen([session.program, "--translate", "--from", "en", "--to", "es",

@@ -8,10 +8,12 @@
 #include "app/hotkey/HotkeyTray.h"
 #include "app/popup/SelectionPopup.h"
 #include "app/popup/TranslatePopup.h"
+#include "app/services/TranslationServices.h"
 #include "app/settings/Settings.h"
 #include "app/window/TFrmMain.h"
 #include "languages/LanguagePicker.h"
 #include "translate/ServiceClient.h"
+#include "translate/TMyThread.h"
 
 #include "tests/support/WindowJobFixture.h"
 #include "tests/support/XSession.h"
@@ -213,8 +215,12 @@ void TestSelectionPopup::translatesTheSelectionNearThePointer()
              qPrintable(popup()->translation()));
     QCOMPARE(popup()->TranslationView->toPlainText(), popup()->translation());
     QVERIFY(popup()->statusText().isEmpty());
-    QVERIFY2(popup()->ServiceLabel->text().contains(
-                 QUrl(qEnvironmentVariable("LEXORANT_TEST_ENDPOINT")).host()),
+    // The route's translator, and where the offline engine runs.
+    const Route route = m_window->translationServices()->route(1, 3, Settings().UiLang);
+    QCOMPARE(route.kind, RouteKind::Offline);
+    QVERIFY2(popup()->ServiceLabel->text().contains(route.profile.name + QStringLiteral(" (")) &&
+                 popup()->ServiceLabel->text().contains(
+                     QUrl(qEnvironmentVariable("LEXORANT_TEST_ENDPOINT")).host()),
              qPrintable(popup()->ServiceLabel->text()));
     QTRY_COMPARE(popup()->frameGeometry().topLeft(), QPoint(512, 418));
     // The window stays hidden and the program in front keeps the focus.
@@ -269,9 +275,18 @@ void TestSelectionPopup::failureShowsTheServicesReason()
     selectText(QStringLiteral("Hello world"));
     translateSelection();
     QVERIFY2(popup()->statusText().startsWith(QStringLiteral("Translation failed: ")) &&
-                 popup()->statusText().contains(QStringLiteral("ja")),
+                 popup()->statusText().contains(QStringLiteral("Japanese")),
              qPrintable(popup()->statusText()));
     QCOMPARE(popup()->PairLabel->text(), QStringLiteral("English \u2192 Japanese"));
+
+    // In a Spanish interface the service's reason is told in Spanish, languages named.
+    const int uiLang = Settings().UiLang;
+    Settings().UiLang = 3;
+    m_window->selectionPopup()->close();
+    translateSelection();
+    Settings().UiLang = uiLang;
+    QCOMPARE(popup()->statusText(), QStringLiteral("Error en la traducción: no hay ningún par ni "
+                                                   "cadena instalados de inglés a japonés"));
 }
 
 // The second press reads the new selection while the first translation still runs; only the
@@ -288,9 +303,26 @@ void TestSelectionPopup::secondPressWhileRunningReplaces()
     pressHotkey();
     QTRY_VERIFY(popup()->isVisible());
     QVERIFY(popup()->isWorking());
+    QPointer<TMyThread> first = m_window->selectionPopup()->runningJob();
+    QVERIFY(first);
+    auto firstResult = std::make_shared<JobResult>();
+    auto firstEnded = std::make_shared<bool>(false);
+    connect(
+        first, &TMyThread::finished, this,
+        [firstResult, firstEnded](const JobResult &result) {
+            *firstResult = result;
+            *firstEnded = true;
+        },
+        Qt::QueuedConnection);
     selectText(QStringLiteral("The black dog"));
     pressHotkey();
     QTRY_COMPARE(popup()->source(), QStringLiteral("The black dog"));
+    // The replaced job was told to stop: its requests are cancelled and it ends early, with
+    // only part of its text translated.
+    QTRY_VERIFY_WITH_TIMEOUT(*firstEnded, 20000);
+    QVERIFY(firstResult->stopped);
+    QVERIFY(!firstResult->complete);
+    QVERIFY(firstResult->chunksDone < firstResult->chunksTotal);
     QTRY_VERIFY_WITH_TIMEOUT(shown.size() == 1, 60000);
     QVERIFY2(popup()->translation().contains("perro", Qt::CaseInsensitive),
              qPrintable(popup()->translation()));
