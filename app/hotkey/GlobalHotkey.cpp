@@ -2,7 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/hotkey/GlobalHotkey.h"
 
+#include "languages/StringTable.h"
+
 namespace {
+
+// Texts of the string table (offsets within an interface language's block): the name of a hotkey
+// without a text of its own, and why a hotkey is not active.
+constexpr int UnnamedHotkeyText = 630;
+constexpr int NoKeyText = 631;
+constexpr int TakenText = 632;
+constexpr int UnsupportedText = 633;
+
 std::function<GlobalHotkey *(int, QObject *)> &testFactory()
 {
     static std::function<GlobalHotkey *(int, QObject *)> factory;
@@ -42,20 +52,30 @@ void GlobalHotkey::recordRelease()
     m_shortcut = Shortcut();
 }
 
-QString HotkeyProblemText(GlobalHotkey::Status status, const QString &shortcutText)
+QString HotkeyProblemText(GlobalHotkey::Status status, const QString &shortcutText, int language)
 {
-    const QString name = shortcutText.isEmpty() ? QStringLiteral("This hotkey") : shortcutText;
+    const int base = 1000 * language;
+    int sentence = 0;
     switch (status) {
     case GlobalHotkey::Status::Active:
     case GlobalHotkey::Status::None:
         return QString();
     case GlobalHotkey::Status::NoKey:
-        return QStringLiteral("%1 is not active: this keyboard has no such key.").arg(name);
+        sentence = NoKeyText;
+        break;
     case GlobalHotkey::Status::Taken:
-        return QStringLiteral("%1 is not active: another program uses it. Choose another one.")
-            .arg(name);
+        sentence = TakenText;
+        break;
     case GlobalHotkey::Status::Unsupported:
-        return QStringLiteral("%1 is not active: global hotkeys need an X11 session.").arg(name);
+        sentence = UnsupportedText;
+        break;
     }
-    return QString();
+    if (sentence == 0)
+        return QString();
+    const QString name = shortcutText.isEmpty() ? LoadText(base + UnnamedHotkeyText) : shortcutText;
+    const QString text = LoadText(base + sentence);
+    // The window system's name stays as it is in every language.
+    if (status == GlobalHotkey::Status::Unsupported)
+        return text.arg(name, QStringLiteral("X11"));
+    return text.arg(name);
 }

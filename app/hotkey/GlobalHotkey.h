@@ -63,9 +63,9 @@ private:
     Shortcut m_shortcut;
 };
 
-// A sentence for the user telling why a hotkey is not active, naming it by its text. Empty for
-// Active and None.
-QString HotkeyProblemText(GlobalHotkey::Status status, const QString &shortcutText);
+// A sentence for the user in interface language `language` telling why a hotkey is not active,
+// naming it by its text. Empty for Active and None.
+QString HotkeyProblemText(GlobalHotkey::Status status, const QString &shortcutText, int language);
 
 // The virtual-key code of a key event in this session, independent of Shift (Shift+1 is the key
 // "1"); keypad digits give the keypad codes. 0 when the key has none.

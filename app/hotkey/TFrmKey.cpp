@@ -177,7 +177,7 @@ void TFrmKey::FormShow()
         m_statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     } else if (m_hotkey && m_hotkey->status() != GlobalHotkey::Status::Active) {
         const QString text = ShortcutText(m_hotkey->shortcut());
-        showProblem(HotkeyProblemText(m_hotkey->status(), text));
+        showProblem(HotkeyProblemText(m_hotkey->status(), text, Settings().UiLang));
     }
     showStoredHotkey();
     ApplyDialogLanguage(Settings().UiLang);
@@ -224,7 +224,7 @@ void TFrmKey::OkBtnClick()
     }
     const GlobalHotkey::Status status = m_hotkey->registerShortcut(value);
     if (status != GlobalHotkey::Status::Active && status != GlobalHotkey::Status::Unsupported) {
-        showProblem(HotkeyProblemText(status, ShortcutText(value)));
+        showProblem(HotkeyProblemText(status, ShortcutText(value), Settings().UiLang));
         HotKey1->setFocus();
         return;
     }

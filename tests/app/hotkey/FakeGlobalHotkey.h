@@ -7,7 +7,8 @@
 #include <QList>
 
 // A global hotkey without a window system: combinations listed in taken are "held by another
-// program"; press() stands for the user pressing the registered combination.
+// program"; press() stands for the user pressing the registered combination. With unsupported
+// set it stands for a session without global hotkeys.
 class FakeGlobalHotkey : public GlobalHotkey
 {
     Q_OBJECT
@@ -21,7 +22,9 @@ public:
     {
         attempts << shortcut;
         Status outcome = Status::Active;
-        if (shortcut.isEmpty())
+        if (unsupported)
+            outcome = Status::Unsupported;
+        else if (shortcut.isEmpty())
             outcome = Status::NoKey;
         else if (taken.contains(shortcut))
             outcome = Status::Taken;
@@ -29,7 +32,7 @@ public:
         return outcome;
     }
     void unregisterShortcut() override { recordRelease(); }
-    bool isSupported() const override { return true; }
+    bool isSupported() const override { return !unsupported; }
 
     void press()
     {
@@ -39,4 +42,5 @@ public:
 
     QList<Shortcut> taken;
     QList<Shortcut> attempts;
+    bool unsupported = false;
 };

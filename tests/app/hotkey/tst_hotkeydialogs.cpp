@@ -49,6 +49,8 @@ private slots:
     void takenCombinationKeepsDialogOpen();
     void selectionDialogRefusesTheOtherHotkey();
     void hotkeyNotActiveIsShown();
+    void notActiveTextFollowsLanguage_data();
+    void notActiveTextFollowsLanguage();
     void cancelChangesNothing();
     void dialogKeysKeepTheirMeaning();
     void onlyMessageReadsRightToLeft_data();
@@ -250,6 +252,80 @@ void TestHotkeyDialogs::hotkeyNotActiveIsShown()
     // The buttons move down to make room for the note.
     QVERIFY(FrmKey->OkBtn->geometry().top() >= statusLabel(FrmKey)->geometry().bottom());
     QCOMPARE(FrmKey->KeyLabel->text(), QStringLiteral("CTRL+O"));
+    delete FrmKey;
+}
+
+// Why the hotkey is not active, in the interface language: shown on opening the dialog, and again
+// when OK tries a combination that fails the same way.
+void TestHotkeyDialogs::notActiveTextFollowsLanguage_data()
+{
+    using Status = GlobalHotkey::Status;
+    QTest::addColumn<int>("language");
+    QTest::addColumn<Status>("status");
+    QTest::addColumn<QString>("combination"); // empty: no key, named "this hotkey"
+    QTest::addColumn<QString>("expected");
+    const QString combination = QStringLiteral("Ctrl+Alt+K");
+    QTest::newRow("English, no key")
+        << 1 << Status::NoKey << QString()
+        << QStringLiteral("This hotkey is not active: this keyboard has no such key.");
+    QTest::newRow("English, taken")
+        << 1 << Status::Taken << combination
+        << QStringLiteral("Ctrl+Alt+K is not active: another program uses it. Choose another one.");
+    QTest::newRow("English, no X11")
+        << 1 << Status::Unsupported << combination
+        << QStringLiteral("Ctrl+Alt+K is not active: global hotkeys need an X11 session.");
+    QTest::newRow("German, no key")
+        << 7 << Status::NoKey << QString()
+        << QStringLiteral("Dieses Tastenkürzel ist nicht aktiv: Diese Tastatur hat keine solche "
+                          "Taste.");
+    QTest::newRow("German, taken")
+        << 7 << Status::Taken << combination
+        << QStringLiteral("Ctrl+Alt+K ist nicht aktiv: Ein anderes "
+                          "Programm verwendet es. Wählen Sie ein anderes.");
+    QTest::newRow("Russian, no X11")
+        << 8 << Status::Unsupported << combination
+        << QStringLiteral("Ctrl+Alt+K не действует: глобальным сочетаниям клавиш нужен сеанс X11.");
+    QTest::newRow("Japanese, no key")
+        << 10 << Status::NoKey << QString()
+        << QStringLiteral(
+               "このホットキーは有効ではありません：このキーボードにはそのキーがありません。");
+    QTest::newRow("Arabic, taken")
+        << 12 << Status::Taken << combination
+        << QStringLiteral("Ctrl+Alt+K غير نشط: يستخدمه برنامج آخر. اختر مفتاحًا آخر.");
+    QTest::newRow("Tagalog, no key")
+        << 25 << Status::NoKey << QString()
+        << QStringLiteral(
+               "Hindi aktibo ang hotkey na ito: walang ganitong key ang keyboard na ito.");
+}
+
+void TestHotkeyDialogs::notActiveTextFollowsLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(GlobalHotkey::Status, status);
+    QFETCH(QString, combination);
+    QFETCH(QString, expected);
+    Settings().UiLang = language;
+    FakeGlobalHotkey failed;
+    const Shortcut value = ParseShortcut(combination);
+    failed.taken << value;
+    failed.unsupported = status == GlobalHotkey::Status::Unsupported;
+    failed.registerShortcut(value);
+    QCOMPARE(failed.status(), status);
+    QCOMPARE(HotkeyProblemText(status, combination, language), expected);
+
+    FrmKey = new TFrmKey(&failed);
+    FrmKey->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FrmKey));
+    QVERIFY(statusLabel(FrmKey)->isVisible());
+    QCOMPARE(statusLabel(FrmKey)->text(), expected);
+
+    if (status == GlobalHotkey::Status::Taken) {
+        statusLabel(FrmKey)->clear();
+        QTest::keyClick(FrmKey->HotKey1, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+        FrmKey->OkBtn->click();
+        QVERIFY(FrmKey && FrmKey->isVisible());
+        QCOMPARE(statusLabel(FrmKey)->text(), expected);
+    }
     delete FrmKey;
 }
 

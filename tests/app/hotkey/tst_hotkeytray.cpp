@@ -103,6 +103,8 @@ void TestHotkeyTray::initTestCase()
     // The window manager is up once it has announced itself on the root window.
     QTRY_VERIFY_WITH_TIMEOUT(windowManagerReady(), 10000);
     WriteSettingString(QStringLiteral("Hotkey"), QStringLiteral("Ctrl+O"));
+    // The program always runs in an interface language; the dialog's texts come from it.
+    Settings().UiLang = 1;
 }
 
 void TestHotkeyTray::init()

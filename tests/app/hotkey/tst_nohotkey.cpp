@@ -51,7 +51,7 @@ void TestNoHotkey::windowNeverHides()
     GlobalHotkey *hotkey = window.hotkeyTray()->hotkey();
     QVERIFY(!hotkey->isSupported());
     QCOMPARE(hotkey->status(), GlobalHotkey::Status::Unsupported);
-    QCOMPARE(HotkeyProblemText(hotkey->status(), QStringLiteral("Ctrl+O")),
+    QCOMPARE(HotkeyProblemText(hotkey->status(), QStringLiteral("Ctrl+O"), 1),
              QStringLiteral("Ctrl+O is not active: global hotkeys need an X11 session."));
 
     // Another combination, as Set Hotkey chooses one: still none, and the window stays.
