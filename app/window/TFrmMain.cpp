@@ -259,9 +259,10 @@ void TFrmMain::closeEvent(QCloseEvent *event)
 
 bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // Children are added to the client area before the bar exists: nothing to compare yet.
     if (watched == m_client && event->type() == QEvent::Resize)
         FormResize();
-    if (watched == Panel2 && dragSplitter(event))
+    if (Panel2 && watched == Panel2 && dragSplitter(event))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }
@@ -269,6 +270,14 @@ bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
 // The bar between the panes is their splitter: dragging it shares the height anew.
 bool TFrmMain::dragSplitter(QEvent *event)
 {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        break;
+    default:
+        return false;
+    }
     const auto *mouse = static_cast<QMouseEvent *>(event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:

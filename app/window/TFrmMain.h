@@ -154,7 +154,7 @@ public:
     QToolButton *PrintBtn1;
     ListenButton *ListenBtn1; // left of Panel4
     QPlainTextEdit *Memo1;
-    QFrame *Panel2;
+    QFrame *Panel2 = nullptr;
     LanguagePicker *LangComboBox2;
     QFrame *Panel5;
     QToolButton *SaveBtn2;
@@ -223,7 +223,7 @@ private:
     void keepMinimumFrameSize();
     void centreOnScreen();
 
-    QWidget *m_client;
+    QWidget *m_client = nullptr;
     QLabel *m_status;
     InterfaceLanguageItems *m_uiItems;
     LanguagesMenu *m_languagesMenu;
