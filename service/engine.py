@@ -308,6 +308,17 @@ def _reap(procs, name, tries=100):
     loop.call_later(0.05, _reap, procs, name, tries - 1)
 
 
+# What a warm-up sends through a pair once its pipelines run: a paragraph of everyday words
+# and the marks around them, so that every stage and the service's own handling of plain text
+# have run once before the user's first text. Engines of other source languages pass most of it
+# through as unknown words, which exercises the same stages.
+WARM_TEXT = ('The licence of this program is meant to keep it free for all its users: you may '
+             'share it, change it and give it to others.\nBy contrast, most other works are '
+             'designed to take away your freedom to do so. "Why?" they asked, and nobody knew '
+             '(or said) the answer.')
+WARM_ROUNDS = 2
+
+
 class Engine:
     """The running pipelines of the offered modes, one per mode at most.
 
@@ -329,7 +340,7 @@ class Engine:
         self._stderr = stderr
         self._memory_bytes = memory_bytes
         self._pipelines = {}  # name -> EnginePipeline
-        self._warming = {}  # name -> future of its first text
+        self._warming = {}  # the mode names of a route -> its warm-up
         self._room = None  # an event set whenever a pipeline stops or runs idle
         self._seen_rss = {}  # name -> the most its pipeline was seen to take
         self._estimates = {}  # name -> what its pipeline is reckoned to take
@@ -445,25 +456,30 @@ class Engine:
 
     def warm(self, route):
         """Starts the pipelines of a route in the background, each with a text of its own so
-        that it loads its dictionaries. True when all of them were ready."""
+        that it loads its dictionaries, then sends a paragraph through the whole route the way
+        a translation goes, so that every stage has worked on real text before the first one
+        comes. True when all of them were ready."""
         if self.ready(route):
             return True
-        for mode in route:
-            name = mode.name
-            if name in self._warming or (name in self._pipelines
-                                         and self._pipelines[name].served):
-                continue
-            task = asyncio.ensure_future(self._step('Ok.[]', name))
-            self._warming[name] = task
+        key = tuple(mode.name for mode in route)
+        if key in self._warming:
+            return False
+        task = asyncio.ensure_future(self._warm_route(route))
+        self._warming[key] = task
 
-            def done(task, name=name):
-                self._warming.pop(name, None)
-                if not task.cancelled() and task.exception() is not None:
-                    logging.warning('the %s pipeline did not start: %s', name,
-                                    getattr(task.exception(), 'reason', task.exception()))
+        def done(task, key=key):
+            self._warming.pop(key, None)
+            if not task.cancelled() and task.exception() is not None:
+                logging.warning('the warm-up of %s failed: %s', ' + '.join(key),
+                                getattr(task.exception(), 'reason', task.exception()))
 
-            task.add_done_callback(done)
+        task.add_done_callback(done)
         return False
+
+    async def _warm_route(self, route):
+        await self._all(self._step('Ok.[]', mode.name) for mode in route)
+        for _ in range(WARM_ROUNDS):
+            await self.translate_text(WARM_TEXT, route)
 
     # Pipelines and their memory.
 

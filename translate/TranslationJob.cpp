@@ -440,44 +440,49 @@ JobResult RunPlain(const JobInput &input, const ServiceProfile &profile, const R
     std::vector<QString> &answers = runner.answers();
 
     // The source's lines between the chunks (blank ones), the blanks between pieces of a line, and
-    // the answers, in order.
+    // the answers, in order. One pass counts what the translation holds, the next one writes it
+    // into a string of exactly that size, so a large text never asks for more memory than it
+    // fills.
     const int count = int(lines.size());
     const int shown = result.chunksDone;
-    qsizetype size = 0;
-    for (int k = 0; k < shown; ++k) {
-        size += answers[size_t(k)].size();
-    }
-    int cursor = 0;
-    QString text;
-    text.reserve(size + (result.complete ? chars : 0));
-    auto addLine = [&](int index) {
-        if (index > 0) {
-            text += u'\n';
+    auto assemble = [&](auto &&add, bool release) {
+        int cursor = 0;
+        auto addLine = [&](int index) {
+            if (index > 0) {
+                add(QStringView(u"\n"));
+            }
+            add(QStringView(lines.at(index)));
+        };
+        for (int k = 0; k < shown; ++k) {
+            const PlainChunk &chunk = chunks[size_t(k)];
+            if (chunk.pieceStart > 0) {
+                const QString &line = lines.at(chunk.begin);
+                add(QStringView(line).mid(chunk.gapStart, chunk.pieceStart - chunk.gapStart));
+            } else {
+                for (; cursor < chunk.begin; ++cursor) {
+                    addLine(cursor);
+                }
+                if (chunk.begin > 0) {
+                    add(QStringView(u"\n"));
+                }
+            }
+            add(QStringView(answers[size_t(k)]));
+            if (release) {
+                answers[size_t(k)] = QString();
+            }
+            cursor = chunk.end;
         }
-        text += lines.at(index);
-    };
-    for (int k = 0; k < shown; ++k) {
-        const PlainChunk &chunk = chunks[size_t(k)];
-        if (chunk.pieceStart > 0) {
-            const QString &line = lines.at(chunk.begin);
-            text += QStringView(line).mid(chunk.gapStart, chunk.pieceStart - chunk.gapStart);
-        } else {
-            for (; cursor < chunk.begin; ++cursor) {
+        if (result.complete) {
+            for (; cursor < count; ++cursor) {
                 addLine(cursor);
             }
-            if (chunk.begin > 0) {
-                text += u'\n';
-            }
         }
-        text += answers[size_t(k)];
-        answers[size_t(k)] = QString();
-        cursor = chunk.end;
-    }
-    if (result.complete) {
-        for (; cursor < count; ++cursor) {
-            addLine(cursor);
-        }
-    }
+    };
+    qsizetype size = 0;
+    assemble([&size](QStringView part) { size += part.size(); }, false);
+    QString text;
+    text.reserve(size);
+    assemble([&text](QStringView part) { text += part; }, true);
     result.text = std::move(text);
     return result;
 }

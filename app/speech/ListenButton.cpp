@@ -32,8 +32,8 @@ ListenButton::ListenButton(TextSource text, LanguageSource language, QWidget *pa
     if (speaker) {
         useSpeaker(speaker);
     } else {
-        // Connecting to the speech service may start it: not while the window is being made.
-        QTimer::singleShot(0, this, [this] { useSpeaker(Speaker::instance()); });
+        // Connecting to the speech service may start it: not before the window shows.
+        m_speakerWanted = true;
     }
     refresh();
 }
@@ -64,6 +64,19 @@ bool ListenButton::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_strip && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         placeBesideStrip();
     return QToolButton::eventFilter(watched, event);
+}
+
+void ListenButton::paintEvent(QPaintEvent *event)
+{
+    QToolButton::paintEvent(event);
+    if (!m_speakerWanted)
+        return;
+    m_speakerWanted = false;
+    // Queued from the paint: runs once the frame that holds the button is on its way.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_speaker)
+            useSpeaker(Speaker::instance());
+    });
 }
 
 bool ListenButton::isSpeaking() const

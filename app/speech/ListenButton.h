@@ -20,7 +20,9 @@ public:
     using TextSource = std::function<QString()>;
     using LanguageSource = std::function<int()>;
 
-    // speaker null: the program's speaker, made once the event loop runs.
+    // speaker null: the program's speaker, asked for once the button has first been painted (so
+    // that loading the speech engine and starting its service never delay the window's first
+    // frame).
     ListenButton(TextSource text, LanguageSource language, QWidget *parent,
                  Speaker *speaker = nullptr);
 
@@ -38,6 +40,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void useSpeaker(Speaker *speaker);
@@ -47,4 +50,6 @@ private:
     LanguageSource m_language;
     QPointer<Speaker> m_speaker;
     QPointer<QWidget> m_strip;
+    // The program's speaker is to be asked for at the first paint.
+    bool m_speakerWanted = false;
 };

@@ -6,8 +6,10 @@ real service for the whole file."""
 import concurrent.futures
 import difflib
 import json
+import os
 import re
 import subprocess
+import tempfile
 import threading
 import time
 import unittest
@@ -287,6 +289,45 @@ class WarmUp(unittest.TestCase):
             self.assertIn('no installed pair', json.loads(body)['responseDetails'])
         finally:
             self.assertEqual(service.stop(), 0)
+
+    def test_warm_sends_a_paragraph_through_every_pipeline_of_the_chain(self):
+        # Modes that copy their text and keep a log of what passed their last stage.
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, 'modes'))
+            names = ['eng-spa', 'spa-fra']
+            for name in names:
+                with open(os.path.join(root, 'modes', name + '.mode'), 'w') as f:
+                    f.write('sed -u s/^// | sed -u -e "w %s"' % os.path.join(root, name + '.log'))
+            pairs = os.path.join(root, 'pairs.txt')
+            with open(pairs, 'w') as f:
+                f.write('\n'.join(names) + '\n')
+            service = RunningService('--idle-seconds', '0', '--modes-root', root,
+                                     '--pairs-file', pairs)
+            try:
+                status, _ = lexorant_client.get(service.endpoint + '/warm?langpair=en%7Cfr')
+                self.assertEqual(status, 202)
+
+                def logs():
+                    texts = []
+                    for name in names:
+                        try:
+                            with open(os.path.join(root, name + '.log'), 'rb') as f:
+                                texts.append(f.read().decode('utf-8', 'replace'))
+                        except FileNotFoundError:
+                            texts.append('')
+                    return texts
+
+                deadline = time.monotonic() + 30
+                while time.monotonic() < deadline and not all(
+                        'nobody knew' in text for text in logs()):
+                    time.sleep(0.1)
+                for name, text in zip(names, logs()):
+                    with self.subTest(name):
+                        # Real sentences with their line break, not a single word.
+                        self.assertIn('users', text)
+                        self.assertIn('nobody knew', text)
+            finally:
+                self.assertEqual(service.stop(), 0)
 
 
 if __name__ == '__main__':
