@@ -81,6 +81,7 @@ Speaker::~Speaker()
     // behind (deleting a running QThread aborts) and goes with the process.
     m_gone->store(true);
     m_thread->setParent(nullptr);
+    connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
 }
 
 Speaker *Speaker::instance()

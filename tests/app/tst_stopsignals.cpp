@@ -3,6 +3,8 @@
 // The program asked to stop from outside closes as Exit does: settings stored, clean exit.
 
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,6 +17,7 @@ class TestStopSignals : public QObject
 private slots:
     void stopSignalClosesAndStores_data();
     void stopSignalClosesAndStores();
+    void silentSpeechServiceDoesNotHoldTheEnd();
 };
 
 void TestStopSignals::stopSignalClosesAndStores_data()
@@ -56,6 +59,38 @@ void TestStopSignals::stopSignalClosesAndStores()
     const QByteArray text = stored.readAll();
     for (const char *name : {"\"UiLang\"=dword:", "\"FromLang\"=dword:", "\"ToLang\"=dword:"})
         QVERIFY2(text.contains(name), text.constData());
+}
+
+// A speech service that takes the connection and never answers keeps speech-dispatcher's client
+// library waiting for good (as when a service it spawned never comes up). The window's speech
+// engine is made on a thread of its own, and the program still ends at once when asked to.
+void TestStopSignals::silentSpeechServiceDoesNotHoldTheEnd()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QLocalServer silent;
+    QVERIFY(silent.listen(dir.filePath(QStringLiteral("speechd.sock"))));
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("SPEECHD_ADDRESS"),
+                       QStringLiteral("unix_socket:") + silent.fullServerName());
+    // The speech thread that still waits is left to the end of the process, by design.
+    const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(LEXORANT_EXECUTABLE), {QStringLiteral("--new-instance")});
+    QVERIFY(program.waitForStarted());
+    QVERIFY2(silent.waitForNewConnection(20000), "the program never asked for speech");
+    QTest::qWait(200);
+
+    ::kill(pid_t(program.processId()), SIGTERM);
+    QVERIFY2(program.waitForFinished(10000), "the program did not end");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestStopSignals)

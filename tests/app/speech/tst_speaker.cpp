@@ -9,10 +9,7 @@
 
 #include "tests/support/SpeechService.h"
 
-#include <QElapsedTimer>
-#include <QLocalServer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTextToSpeech>
 #include <QtTest>
 
@@ -29,7 +26,6 @@ private slots:
     void textEndsByItselfPieceByPiece();
     void anotherButtonTakesOver();
     void disabledWithoutAVoice();
-    void silentServiceDoesNotHoldTheEnd();
 
 private:
     static QString longText();
@@ -167,30 +163,6 @@ void TestSpeaker::disabledWithoutAVoice()
     pane.refresh();
     QVERIFY(pane.isEnabled());
     QCOMPARE(pane.toolTip(), QStringLiteral("Listen"));
-}
-
-// A speech service that takes the connection and never answers keeps speech-dispatcher's client
-// library waiting for good (as when the service it spawned never comes up): the speaker still goes
-// within seconds, so the program can end.
-void TestSpeaker::silentServiceDoesNotHoldTheEnd()
-{
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QLocalServer silent;
-    silent.setSocketOptions(QLocalServer::WorldAccessOption);
-    QVERIFY(silent.listen(dir.filePath(QStringLiteral("speechd.sock"))));
-    const QByteArray address = qgetenv("SPEECHD_ADDRESS");
-    qputenv("SPEECHD_ADDRESS", "unix_socket:" + silent.fullServerName().toLocal8Bit());
-    // The engine is made on the speaker's thread, which reads the address meanwhile.
-    auto speaker = std::make_unique<Speaker>(QStringLiteral("speechd"));
-    QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), 10000);
-    qputenv("SPEECHD_ADDRESS", address);
-    QTest::qWait(200);
-    QVERIFY(!speaker->isReady());
-    QElapsedTimer clock;
-    clock.start();
-    speaker.reset();
-    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_MAIN(TestSpeaker)
