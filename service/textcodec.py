@@ -174,22 +174,18 @@ def _stream_text(run):
 _TEXT_BLANK_RE = re.compile(r'[ \t\r\n~&<>"#%*+@]+')
 
 
-def deformat_text(text):
-    """The engine's input for plain text.
-
-    A line break inside a paragraph is a blank the engine keeps in place; a blank line ends a
-    paragraph (and a sentence). The line breaks come back where they were, however the
-    engine reorders the words around them.
-    """
+def _deformat(text, blank_re, ends_paragraph):
+    """The engine's input for text whose formatting blank_re finds: a blank for which
+    ends_paragraph holds ends a paragraph (and a sentence), any other is kept in place."""
     text = text.replace('\0', '')
     out = []
     position = 0
     end = len(text)
-    for match in _TEXT_BLANK_RE.finditer(text):
+    for match in blank_re.finditer(text):
         if match.start() > position:
             out.append(_stream_text(text[position:match.start()]))
         blank = match.group(0)
-        if '\n\n' in blank or '\r\n\r\n' in blank:
+        if ends_paragraph(blank):
             out.append('.[][' + blank + ']')
         elif match.end() == end:
             out.append('.[] ' if blank == ' ' else '.[][' + blank + ']')
@@ -205,6 +201,16 @@ def deformat_text(text):
     return ''.join(out)
 
 
+def deformat_text(text):
+    """The engine's input for plain text.
+
+    A line break inside a paragraph is a blank the engine keeps in place; a blank line ends a
+    paragraph (and a sentence). The line breaks come back where they were, however the
+    engine reorders the words around them.
+    """
+    return _deformat(text, _TEXT_BLANK_RE, lambda blank: '\n\n' in blank or '\r\n\r\n' in blank)
+
+
 # The HTML of engine_html(): text, whitespace, character references, "~" and line tags.
 _HTML_BLANK_RE = re.compile(r'(?:[ \t\r\n~]|&[#A-Za-z0-9]+;|<[^<>]*>)+')
 
@@ -213,28 +219,7 @@ def deformat_html(html):
     """The engine's input for the HTML of engine_html(), as Apertium's HTML deformatter writes
     it: references, tags and whitespace around them are formatting, a line tag ends a
     paragraph."""
-    html = html.replace('\0', '')
-    out = []
-    position = 0
-    end = len(html)
-    for match in _HTML_BLANK_RE.finditer(html):
-        if match.start() > position:
-            out.append(_stream_text(html[position:match.start()]))
-        blank = match.group(0)
-        if '<br>' in blank:
-            out.append('.[][' + blank + ']')
-        elif match.end() == end:
-            out.append('.[] ' if blank == ' ' else '.[][' + blank + ']')
-        elif blank == ' ':
-            out.append(' ')
-        else:
-            out.append('[' + blank + ']')
-        position = match.end()
-    if position < end:
-        out.append(_stream_text(html[position:]))
-    if position < end or not html:
-        out.append('.[]')
-    return ''.join(out)
+    return _deformat(html, _HTML_BLANK_RE, lambda blank: '<br>' in blank)
 
 
 _REFORMAT_RE = re.compile(r'\\(.)|\.\[\]|[\[\]\0]', re.S)

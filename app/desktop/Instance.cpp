@@ -3,6 +3,7 @@
 #include "app/desktop/Instance.h"
 
 #include "app/desktop/DesktopNames.h"
+#include "app/desktop/ServiceLauncher.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -85,13 +86,7 @@ bool SessionBusAvailable()
 
 QString InstanceSocketPath()
 {
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty())
-        runtime = QDir::tempPath();
-    const QString folder = runtime + QStringLiteral("/lexorant");
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return folder + QStringLiteral("/instance");
+    return RuntimeStateFolder() + QStringLiteral("/instance");
 }
 
 bool SendToRunningInstance(InstanceCommand command)

@@ -39,21 +39,10 @@ int EnvironmentNumber(const char *name, int fallback)
     return ok ? value : fallback;
 }
 
-// <runtime folder>/lexorant, only the user's own.
-QString StateFolder()
-{
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty())
-        runtime = QDir::tempPath();
-    const QString folder = runtime + QStringLiteral("/lexorant");
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return folder;
-}
-
 QString StateFile(int port, const char *kind)
 {
-    return StateFolder() + QStringLiteral("/service-%1.%2").arg(port).arg(QLatin1String(kind));
+    return RuntimeStateFolder() +
+           QStringLiteral("/service-%1.%2").arg(port).arg(QLatin1String(kind));
 }
 
 int OpenLockFile(const QString &path)
@@ -131,6 +120,17 @@ bool IsBuiltInLocalEndpoint(const QString &endpoint)
            given.port(80) == local.port(80) && given.path().isEmpty();
 }
 } // namespace
+
+QString RuntimeStateFolder()
+{
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        runtime = QDir::tempPath();
+    const QString folder = runtime + QStringLiteral("/lexorant");
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder;
+}
 
 QString BuiltInLocalEndpoint()
 {

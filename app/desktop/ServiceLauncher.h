@@ -6,6 +6,9 @@
 
 #include <functional>
 
+// <runtime folder>/lexorant, only the user's own: the running copies' sockets and locks.
+QString RuntimeStateFolder();
+
 // Lexorant's own translation service, started on demand. When the endpoint in force is the
 // built-in local one and nothing answers there, the first copy of the program that needs it
 // starts a guard process (`lexorant --run-service`), which runs the service and stops it once no
