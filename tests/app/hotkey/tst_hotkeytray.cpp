@@ -11,6 +11,7 @@
 #include "app/settings/Settings.h"
 #include "app/window/TFrmLogo.h"
 
+#include "tests/support/HideCounter.h"
 #include "tests/support/XSession.h"
 
 #include <QLabel>
@@ -35,21 +36,6 @@ void pressHotkey()
 {
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
 }
-
-// Counts the times a window is hidden.
-class HideCounter : public QObject
-{
-public:
-    int hides = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Hide)
-            ++hides;
-        return false;
-    }
-};
 
 } // namespace
 

@@ -10,28 +10,11 @@
 #include "app/settings/Settings.h"
 #include "app/window/TFrmMain.h"
 
+#include "tests/support/HideCounter.h"
+
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-// Counts the times a window is hidden.
-class HideCounter : public QObject
-{
-public:
-    int hides = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Hide)
-            ++hides;
-        return false;
-    }
-};
-
-} // namespace
 
 class TestNoHotkey : public QObject
 {
