@@ -445,7 +445,12 @@ void BenchDocuments(BenchContext &context, BenchReport &report)
         "freedom to share and change the works. By contrast, our General Public License is "
         "intended to guarantee your freedom to share and change all versions of a program, to "
         "make sure it remains free software for all its users.");
-    std::vector<double> startFirst, startWarm, changeFirst, changeWarm;
+    // The warm press is made after the same pause as the first one: any press after a pause
+    // costs more than one straight after another (the engine's data has left the processor's
+    // caches meanwhile), and the goal is about the first press, not about the pause. The press
+    // straight after the first is reported beside it.
+    std::vector<double> startFirst, startWarm, startBackToBack, changeFirst, changeWarm,
+        changeBackToBack;
     QString failure;
     const int pressRuns = context.quick ? 1 : 3;
     for (int i = 0; i < pressRuns && failure.isEmpty(); ++i) {
@@ -460,10 +465,14 @@ void BenchDocuments(BenchContext &context, BenchReport &report)
         WarmUp(fresh.endpoint, QStringLiteral("en"), QStringLiteral("es"));
         QThread::msleep(PressDelayMs);
         startFirst.push_back(1000 * press(QStringLiteral("es")));
+        startBackToBack.push_back(1000 * press(QStringLiteral("es")));
+        QThread::msleep(PressDelayMs);
         startWarm.push_back(1000 * press(QStringLiteral("es")));
         WarmUp(fresh.endpoint, QStringLiteral("en"), QStringLiteral("ca"));
         QThread::msleep(PressDelayMs);
         changeFirst.push_back(1000 * press(QStringLiteral("ca")));
+        changeBackToBack.push_back(1000 * press(QStringLiteral("ca")));
+        QThread::msleep(PressDelayMs);
         changeWarm.push_back(1000 * press(QStringLiteral("ca")));
         fresh.process->stop();
     }
@@ -473,11 +482,16 @@ void BenchDocuments(BenchContext &context, BenchReport &report)
         report.addFailure(section, startName, failure);
         return;
     }
-    const QString note = QStringLiteral("a warm press of the same text");
+    const QString note = QStringLiteral("a warm press of the same text after the same pause");
+    const QString backToBack = QStringLiteral("a warm press straight after it");
     report.add(
         {section, startName, note, QStringLiteral("ms"), 0, 0, Goal::ratioAtMost(1.5), 0, {}},
         PairedFrom(startFirst, startWarm));
+    report.add({section, startName, backToBack, QStringLiteral("ms"), 0, 0, Goal::report(), 0, {}},
+               PairedFrom(startFirst, startBackToBack));
     report.add(
         {section, changeName, note, QStringLiteral("ms"), 0, 0, Goal::ratioAtMost(1.5), 0, {}},
         PairedFrom(changeFirst, changeWarm));
+    report.add({section, changeName, backToBack, QStringLiteral("ms"), 0, 0, Goal::report(), 0, {}},
+               PairedFrom(changeFirst, changeBackToBack));
 }
