@@ -6,6 +6,7 @@
 #include "translate/ServiceClient.h"
 
 #include <algorithm>
+#include <climits>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -13,6 +14,10 @@
 #include <vector>
 
 namespace {
+// The pane's paragraph break, and its forced line break inside a paragraph (Shift+Enter), which
+// ends a line like a paragraph break does.
+constexpr QChar ParagraphSeparator(0x2029);
+constexpr QChar LineSeparator(0x2028);
 
 const QString LineEnd = QStringLiteral("<br>\r\n");
 
@@ -640,6 +645,12 @@ qsizetype MaxTranslationLength(qsizetype chars)
 JobResult RunTranslationJob(const JobInput &input, const ServiceProfile &profile,
                             const RequestFn &request, const JobControl &control)
 {
+    if (input.linesSource) {
+        JobInput split = input;
+        split.lines = input.linesSource();
+        split.linesSource = nullptr;
+        return RunTranslationJob(split, profile, request, control);
+    }
     return profile.classic ? RunClassic(input, profile, request, control)
                            : RunPlain(input, profile, request, control);
 }
@@ -650,4 +661,47 @@ JobResult RunTranslationJob(const JobInput &input, const RequestFn &request,
     JobControl control;
     control.progress = progress;
     return RunTranslationJob(input, ServiceProfile(), request, control);
+}
+
+QStringList SourceLines(const QString &rawText)
+{
+    QStringList lines;
+    const qsizetype size = rawText.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = rawText.at(i);
+        if (c != ParagraphSeparator && c != LineSeparator && c != u'\n' && c != u'\r')
+            continue;
+        lines << rawText.mid(start, i - start);
+        if (c == u'\r' && i + 1 < size && rawText.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines << rawText.mid(start);
+    return lines;
+}
+
+int SourceTextLength(const QString &rawText)
+{
+    qsizetype length = rawText.size();
+    for (qsizetype i = 0; i < rawText.size(); ++i) {
+        const QChar c = rawText.at(i);
+        if (c == ParagraphSeparator || c == LineSeparator)
+            ++length;
+        else if (c == u'\n' && !(i > 0 && rawText.at(i - 1) == u'\r'))
+            ++length;
+        else if (c == u'\r' && !(i + 1 < rawText.size() && rawText.at(i + 1) == u'\n'))
+            ++length;
+    }
+    return int(qMin<qsizetype>(length, INT_MAX));
+}
+
+JobInput JobInputForText(QString rawText, const QString &source, const QString &target)
+{
+    JobInput input;
+    input.sourceCode = source;
+    input.targetCode = target;
+    input.textLength = SourceTextLength(rawText);
+    input.linesSource = [text = std::move(rawText)] { return SourceLines(text); };
+    return input;
 }

@@ -43,6 +43,17 @@ struct JobInput
     std::function<QStringList()> linesSource;
 };
 
+// The source text's own lines: the text as a pane's document holds it (QTextDocument::toRawText:
+// paragraphs separated by U+2029, forced breaks U+2028), or plain text with "\n", "\r\n" or "\r",
+// split at every line break. However the pane wraps them, a paragraph is one line. An empty text
+// is one empty line.
+QStringList SourceLines(const QString &rawText);
+// The length of that text with each line break counted as two characters (CR LF).
+int SourceTextLength(const QString &rawText);
+// The job input for a text as typed or read: its length now, its lines split on the job's thread
+// (a long text takes a while to split).
+JobInput JobInputForText(QString rawText, const QString &source, const QString &target);
+
 struct JobResult
 {
     // The translation; after a failure or a stop, the chunks translated before it, in order.

@@ -56,11 +56,7 @@ int LanguageIndexOfCode(const QString &code)
 JobResult TranslateText(const QString &text, const QString &source, const QString &target,
                         const Route &route)
 {
-    JobInput input;
-    input.lines = text.split(QLatin1Char('\n'));
-    input.textLength = int(text.size()) + int(input.lines.size()) - 1;
-    input.sourceCode = source;
-    input.targetCode = target;
+    const JobInput input = JobInputForText(text, source, target);
     ServiceProfile profile = route.profile;
     RequestFn request = route.request;
     if (route.kind != RouteKind::Online || !request) {

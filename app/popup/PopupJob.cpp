@@ -12,15 +12,7 @@ TMyThread *StartPopupJob(const QString &text, const QString &source, const QStri
                          std::function<void(int, int)> progress,
                          std::function<void(const JobResult &)> finished)
 {
-    JobInput input;
-    QString plain = text;
-    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    input.lines = plain.split(QLatin1Char('\n'));
-    // Line breaks count two, as CR LF in the window's panes.
-    input.textLength = int(plain.size() + plain.count(QLatin1Char('\n')));
-    input.sourceCode = source;
-    input.targetCode = target;
+    const JobInput input = JobInputForText(text, source, target);
 
     auto *job = route.kind == RouteKind::Online && route.request
                     ? new TMyThread(input, route.profile, route.request)

@@ -24,48 +24,12 @@
 #include <memory>
 
 namespace {
-constexpr QChar ParagraphSeparator(0x2029);
-// A forced line break inside a paragraph (Shift+Enter) ends a line like a paragraph break does.
-constexpr QChar LineSeparator(0x2028);
 // The interface texts of the Stop button: caption and hint.
 constexpr int StopCaptionText = 560;
 constexpr int StopHintText = 561;
 // How long the pickers must rest before the new pair is warmed.
 constexpr int WarmDelayMs = 300;
 } // namespace
-
-QStringList SourceLines(const QString &rawText)
-{
-    QStringList lines;
-    const qsizetype size = rawText.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = rawText.at(i);
-        if (c != ParagraphSeparator && c != LineSeparator && c != u'\n' && c != u'\r')
-            continue;
-        lines << rawText.mid(start, i - start);
-        if (c == u'\r' && i + 1 < size && rawText.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    lines << rawText.mid(start);
-    return lines;
-}
-
-int SourceTextLength(const QString &rawText)
-{
-    qsizetype length = rawText.size();
-    for (qsizetype i = 0; i < rawText.size(); ++i) {
-        const QChar c = rawText.at(i);
-        if (c == ParagraphSeparator || c == LineSeparator)
-            ++length;
-        else if (c == u'\n' && !(i > 0 && rawText.at(i - 1) == u'\r'))
-            ++length;
-        else if (c == u'\r' && !(i + 1 < rawText.size() && rawText.at(i + 1) == u'\n'))
-            ++length;
-    }
-    return int(qMin<qsizetype>(length, INT_MAX));
-}
 
 namespace {
 // A translation this long goes into its pane as a document built on a helper thread: building
@@ -220,17 +184,14 @@ void TranslationRoad::start(int uiLang)
     if (m_current)
         m_current->stop();
 
-    JobInput input;
-    input.sourceCode = LoadText(m_from->currentIndex() + 1);
-    input.targetCode = LoadText(m_to->currentIndex() + 1);
+    // The text as the user typed it; the job's thread splits it into its lines.
+    const JobInput input =
+        JobInputForText(m_source->document()->toRawText(), LoadText(m_from->currentIndex() + 1),
+                        LoadText(m_to->currentIndex() + 1));
     m_placeholder = LoadText(1000 * uiLang + 127);
     m_uiLang = uiLang;
     m_target->moveCursor(QTextCursor::Start);
     m_target->setPlainText(m_placeholder);
-    // The text as the user typed it; the job's thread splits it into its lines.
-    QString text = m_source->document()->toRawText();
-    input.textLength = SourceTextLength(text);
-    input.linesSource = [text = std::move(text)] { return SourceLines(text); };
 
     const quint64 job = ++m_newest;
     m_doneText = route.doneText;

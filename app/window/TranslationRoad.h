@@ -20,14 +20,6 @@ class QPushButton;
 class QThread;
 class TMyThread;
 
-// The source text's own lines: the text as a pane's document holds it (QTextDocument::toRawText:
-// paragraphs separated by U+2029, forced breaks U+2028), or plain text with "\n", "\r\n" or "\r",
-// split at every line break. However the pane wraps them, a paragraph is one line. An empty text
-// is one empty line.
-QStringList SourceLines(const QString &rawText);
-// The length of that text with each line break counted as two characters (CR LF).
-int SourceTextLength(const QString &rawText);
-
 // What the status line says while a job of total chunks has done done of them; placeholder is
 // the interface language's "Translating..." text. Empty for a job of one chunk.
 QString ProgressStatusText(const QString &placeholder, int done, int total);
