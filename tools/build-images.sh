@@ -57,3 +57,7 @@ for ((i = 0; i < ${#flagmap[@]}; i += 2)); do
     png "$flags/${flagmap[i + 1]}.png" -background none -gravity center -extent 16x16
 done
 ls "$out"/*.png | wc -l
+
+# The Listen buttons' pictures: read aloud, and stop reading.
+n=listen out=resources/speech png "$silk/sound.png"
+n=stop out=resources/speech png "$silk/control_stop_blue.png"

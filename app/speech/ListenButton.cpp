@@ -8,8 +8,6 @@
 #include "languages/StringTable.h"
 
 #include <QEvent>
-#include <QStyle>
-#include <QTimer>
 
 namespace {
 constexpr int ButtonSize = 23;
@@ -24,6 +22,10 @@ ListenButton::ListenButton(TextSource text, LanguageSource language, QWidget *pa
     : QToolButton(parent)
     , m_text(std::move(text))
     , m_language(std::move(language))
+    // Pictures of the program's own: the style's standard ones would load the desktop's icon
+    // theme before the window's first frame.
+    , m_listenIcon(QStringLiteral(":/speech/listen.png"))
+    , m_stopIcon(QStringLiteral(":/speech/stop.png"))
 {
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
@@ -32,7 +34,6 @@ ListenButton::ListenButton(TextSource text, LanguageSource language, QWidget *pa
     if (speaker) {
         useSpeaker(speaker);
     } else {
-        // Connecting to the speech service may start it: not before the window shows.
         m_speakerWanted = true;
     }
     refresh();
@@ -42,7 +43,25 @@ void ListenButton::useSpeaker(Speaker *speaker)
 {
     m_speaker = speaker;
     connect(speaker, &Speaker::speakingChanged, this, &ListenButton::refresh);
-    connect(speaker, &Speaker::ready, this, &ListenButton::refresh);
+    connect(speaker, &Speaker::ready, this, &ListenButton::speakerReady);
+    refresh();
+}
+
+Speaker *ListenButton::wantSpeaker()
+{
+    if (!m_speaker && m_speakerWanted) {
+        m_speakerWanted = false;
+        useSpeaker(Speaker::instance());
+    }
+    return m_speaker;
+}
+
+void ListenButton::speakerReady()
+{
+    if (m_pressedEarly) {
+        m_pressedEarly = false;
+        Click();
+    }
     refresh();
 }
 
@@ -66,33 +85,39 @@ bool ListenButton::eventFilter(QObject *watched, QEvent *event)
     return QToolButton::eventFilter(watched, event);
 }
 
-void ListenButton::paintEvent(QPaintEvent *event)
+void ListenButton::enterEvent(QEnterEvent *event)
 {
-    QToolButton::paintEvent(event);
-    if (!m_speakerWanted)
-        return;
-    m_speakerWanted = false;
-    // Queued from the paint: runs once the frame that holds the button is on its way.
-    QTimer::singleShot(0, this, [this] {
-        if (!m_speaker)
-            useSpeaker(Speaker::instance());
-    });
+    QToolButton::enterEvent(event);
+    // The pointer on the button: the service has a head start on a press that may follow.
+    wantSpeaker();
 }
 
 bool ListenButton::isSpeaking() const
 {
-    return m_speaker && m_speaker->speakingFor() == this;
+    return m_pressedEarly || (m_speaker && m_speaker->speakingFor() == this);
 }
 
 void ListenButton::Click()
 {
-    if (!m_speaker)
+    Speaker *speaker = wantSpeaker();
+    if (!speaker)
         return;
-    if (isSpeaking()) {
-        m_speaker->stop();
+    if (m_pressedEarly) {
+        // Pressed again while waiting for the service: nothing is to be read after all.
+        m_pressedEarly = false;
+        refresh();
         return;
     }
-    m_speaker->speak(m_text(), LoadText(m_language()), this);
+    if (!speaker->isReady()) {
+        m_pressedEarly = true;
+        refresh();
+        return;
+    }
+    if (isSpeaking()) {
+        speaker->stop();
+        return;
+    }
+    speaker->speak(m_text(), LoadText(m_language()), this);
 }
 
 void ListenButton::refresh()
@@ -104,7 +129,7 @@ void ListenButton::refresh()
     const bool voice =
         !m_speaker || !m_speaker->isReady() || m_speaker->hasVoice(LoadText(language));
     setEnabled(voice || speaking);
-    setIcon(style()->standardIcon(speaking ? QStyle::SP_MediaStop : QStyle::SP_MediaVolume));
+    setIcon(speaking ? m_stopIcon : m_listenIcon);
     if (!voice && !speaking)
         setToolTip(LoadText(1000 * ui + NoVoiceText).arg(LoadText(1000 * ui + language)));
     else

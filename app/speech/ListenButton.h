@@ -20,9 +20,10 @@ public:
     using TextSource = std::function<QString()>;
     using LanguageSource = std::function<int()>;
 
-    // speaker null: the program's speaker, asked for once the button has first been painted (so
-    // that loading the speech engine and starting its service never delay the window's first
-    // frame).
+    // speaker null: the program's speaker, asked for when the pointer first rests on a button or
+    // one is pressed. Connecting to the speech service may start it and reading its voices takes
+    // about a second of work, which a run that never reads aloud does not pay. A press that comes
+    // before the service has answered is carried out once it has.
     ListenButton(TextSource text, LanguageSource language, QWidget *parent,
                  Speaker *speaker = nullptr);
 
@@ -35,21 +36,29 @@ public:
     // Enabled state, icon and tooltip from the language, the interface language and the speaker.
     void refresh();
 
+    // Reading this button's text, or about to once the speech service has answered.
     bool isSpeaking() const;
     Speaker *speaker() const { return m_speaker; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
 
 private:
     void useSpeaker(Speaker *speaker);
+    // The speaker: the one given, else the program's, asked for now.
+    Speaker *wantSpeaker();
+    void speakerReady();
     void placeBesideStrip();
 
     TextSource m_text;
     LanguageSource m_language;
     QPointer<Speaker> m_speaker;
     QPointer<QWidget> m_strip;
-    // The program's speaker is to be asked for at the first paint.
+    // The program's speaker is to be asked for on first use.
     bool m_speakerWanted = false;
+    // Pressed before the speaker was ready: reading starts once it is.
+    bool m_pressedEarly = false;
+    QIcon m_listenIcon;
+    QIcon m_stopIcon;
 };

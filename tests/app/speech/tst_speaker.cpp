@@ -26,6 +26,7 @@ private slots:
     void textEndsByItselfPieceByPiece();
     void anotherButtonTakesOver();
     void disabledWithoutAVoice();
+    void speakerMadeOnFirstUse();
 
 private:
     static QString longText();
@@ -163,6 +164,42 @@ void TestSpeaker::disabledWithoutAVoice()
     pane.refresh();
     QVERIFY(pane.isEnabled());
     QCOMPARE(pane.toolTip(), QStringLiteral("Listen"));
+}
+
+// A button without a speaker of its own asks for the program's only when the pointer comes onto
+// it or it is pressed, never for being shown; a press that comes before the service has
+// answered is read once it has, and a second press meanwhile takes it back.
+void TestSpeaker::speakerMadeOnFirstUse()
+{
+    QString text = longText();
+    ListenButton hovered([&text] { return text; }, [] { return 1; }, nullptr);
+    ListenButton pressed([&text] { return text; }, [] { return 1; }, nullptr);
+    // Painted, as in the window's first frame.
+    QVERIFY(!pressed.grab().isNull());
+    QTest::qWait(100);
+    QVERIFY(!pressed.speaker());
+    QCOMPARE(pressed.toolTip(), QStringLiteral("Listen"));
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(&hovered, &enter);
+    QVERIFY(hovered.speaker());
+    Speaker *speaker = hovered.speaker();
+    QVERIFY(!speaker->isReady());
+
+    pressed.Click();
+    QCOMPARE(pressed.speaker(), speaker);
+    QVERIFY(pressed.isSpeaking());
+    QCOMPARE(pressed.toolTip(), QStringLiteral("Stop"));
+    pressed.Click();
+    QVERIFY(!pressed.isSpeaking());
+    QCOMPARE(pressed.toolTip(), QStringLiteral("Listen"));
+
+    pressed.Click();
+    QTRY_VERIFY_WITH_TIMEOUT(speaker->speakingFor() == &pressed, 30000);
+    QTRY_COMPARE(speaker->engineState(), QTextToSpeech::Speaking);
+    pressed.Click();
+    QVERIFY(!pressed.isSpeaking());
+    QTRY_COMPARE(speaker->engineState(), QTextToSpeech::Ready);
 }
 
 QTEST_MAIN(TestSpeaker)
