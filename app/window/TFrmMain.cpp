@@ -100,12 +100,36 @@ void TFrmMain::FormCreate()
     setFocusOrder();
     connectSignals();
     placeExchangeButton();
-    registerHotkey();
-    createSelectionPopup();
+    // A window that starts hidden (in the tray) has no frame to wait for; one that is not drawn
+    // soon (mapped on another workspace) waits half a second at most.
+    QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(isVisible() ? 500 : 0, this, &TFrmMain::startDesktopParts);
+    });
 
     // The client area is 742 x 586 below the menu bar.
     resize(MainLayout::DesignWidth, MainLayout::DesignHeight + menuBar()->sizeHint().height());
     setMinimumSize(MinimumFrameWidth, MinimumFrameHeight);
+}
+
+void TFrmMain::startDesktopParts()
+{
+    if (m_desktopPartsStarted)
+        return;
+    m_desktopPartsStarted = true;
+    registerHotkey();
+    createSelectionPopup();
+}
+
+HotkeyTray *TFrmMain::hotkeyTray()
+{
+    startDesktopParts();
+    return m_hotkeyTray;
+}
+
+SelectionPopup *TFrmMain::selectionPopup()
+{
+    startDesktopParts();
+    return m_selectionPopup;
 }
 
 // The global hotkey from the "Hotkey" setting read at start-up, and the tray icon that stands for
@@ -262,6 +286,11 @@ bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
     // Children are added to the client area before the bar exists: nothing to compare yet.
     if (watched == m_client && event->type() == QEvent::Resize)
         FormResize();
+    // Queued from the first paint: runs once the frame is on its way to the screen.
+    if (watched == m_client && event->type() == QEvent::Paint && !m_desktopPartsQueued) {
+        m_desktopPartsQueued = true;
+        QTimer::singleShot(0, this, &TFrmMain::startDesktopParts);
+    }
     if (Panel2 && watched == Panel2 && dragSplitter(event))
         return true;
     return QMainWindow::eventFilter(watched, event);
@@ -344,14 +373,14 @@ void TFrmMain::N102Click()
 
 void TFrmMain::N301Click()
 {
-    TFrmKey::Open(m_hotkeyTray->hotkey(), this,
-                  HotkeyPurpose::ShowHide(m_selectionPopup ? m_selectionPopup->hotkey() : nullptr));
+    TFrmKey::Open(hotkeyTray()->hotkey(), this,
+                  HotkeyPurpose::ShowHide(selectionPopup()->hotkey()));
 }
 
 void TFrmMain::N303Click()
 {
-    TFrmKey::Open(m_selectionPopup->hotkey(), this,
-                  HotkeyPurpose::Selection(m_hotkeyTray->hotkey()));
+    TFrmKey::Open(selectionPopup()->hotkey(), this,
+                  HotkeyPurpose::Selection(hotkeyTray()->hotkey()));
 }
 
 void TFrmMain::N403Click()
@@ -574,17 +603,17 @@ void TFrmMain::P6Click()
 
 void TFrmMain::TrayIcon1Click()
 {
-    m_hotkeyTray->Restore();
+    hotkeyTray()->Restore();
 }
 
 void TFrmMain::P5Click()
 {
-    m_hotkeyTray->Restore();
+    hotkeyTray()->Restore();
 }
 
 // The hotkey hides the window into the notification area and brings it back; nothing happens
 // while the About box or the Set Hotkey dialog is open.
 void TFrmMain::WMHotKey(int id)
 {
-    m_hotkeyTray->WMHotKey(id);
+    hotkeyTray()->WMHotKey(id);
 }

@@ -105,10 +105,12 @@ public:
     double upperShare() const { return m_upperShare; }
     LanguagesMenu *languagesMenu() const { return m_languagesMenu; }
     const ImageList &images() const { return ImageList1; }
-    // The global hotkey and the hiding into the notification area.
-    HotkeyTray *hotkeyTray() const { return m_hotkeyTray; }
+    // The global hotkey and the hiding into the notification area. Like the selection hotkey,
+    // made once the window's first frame is out (at once for a window that starts hidden), or
+    // when first asked for.
+    HotkeyTray *hotkeyTray();
     // The selection hotkey and its translation popup.
-    SelectionPopup *selectionPopup() const { return m_selectionPopup; }
+    SelectionPopup *selectionPopup();
     // The online services: their dialog, routing, the target picker's marks, the language hint.
     TranslationServices *translationServices() const { return m_services; }
 
@@ -128,7 +130,7 @@ public:
     QAction *N404;
 
     // Notification-area icon and its popup.
-    TrayIcon *TrayIcon1;
+    TrayIcon *TrayIcon1 = nullptr;
     QMenu *PopupMenu1;
     QAction *P2;
     QAction *S1;
@@ -216,6 +218,9 @@ private:
     // Puts a message (in English, as the program makes it) into the status line in the interface
     // language; the empty text clears the line.
     void showStatus(const QString &english);
+    // The hotkeys and the tray icon: each talks to the X server, which the first frame need not
+    // wait for.
+    void startDesktopParts();
     void registerHotkey();
     void createSelectionPopup();
     void createListenButtons();
@@ -232,6 +237,8 @@ private:
     HotkeyTray *m_hotkeyTray = nullptr;
     SelectionPopup *m_selectionPopup = nullptr;
     bool m_shownOnce = false;
+    bool m_desktopPartsStarted = false;
+    bool m_desktopPartsQueued = false;
     // The splitter between the panes: the upper pane's part of the free height (below 0: half),
     // and where the bar was grabbed while it is dragged (-1: not dragged).
     bool dragSplitter(QEvent *event);

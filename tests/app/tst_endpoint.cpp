@@ -66,16 +66,8 @@ void TestEndpoint::requestsGoToTheChosenServer()
     program.start(QStringLiteral(LEXORANT_EXECUTABLE), arguments);
     QVERIFY(program.waitForStarted());
 
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--pid"),
-                  QString::number(program.processId()), QStringLiteral("--name"),
-                  QStringLiteral("^Lexorant$")});
-    const bool found = search.waitForFinished(20000);
-    if (!found)
-        search.kill();
-    const QString window = QString::fromLatin1(search.readAllStandardOutput()).section(u'\n', 0, 0);
-    QVERIFY2(found && !window.isEmpty(), "the window did not come");
+    const QString window = ProgramWindow(program);
+    QVERIFY2(!window.isEmpty(), "the window did not come");
     // The source picker has the focus at start; Tab goes on to the source pane, then past the
     // target picker and the translation pane to Translate.
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});

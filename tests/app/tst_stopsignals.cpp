@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program asked to stop from outside closes as Exit does: settings stored, clean exit.
 
+#include "tests/support/XSession.h"
+
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -63,7 +65,8 @@ void TestStopSignals::stopSignalClosesAndStores()
 
 // A speech service that takes the connection and never answers keeps speech-dispatcher's client
 // library waiting for good (as when a service it spawned never comes up). The window's speech
-// engine is made on a thread of its own, and the program still ends at once when asked to.
+// engine is made on a thread of its own, and the program still ends at once when asked to. The
+// program asks for speech once the pointer rests on a Listen button: the test moves it there.
 void TestStopSignals::silentSpeechServiceDoesNotHoldTheEnd()
 {
     QTemporaryDir dir;
@@ -74,7 +77,7 @@ void TestStopSignals::silentSpeechServiceDoesNotHoldTheEnd()
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("SPEECHD_ADDRESS"),
                        QStringLiteral("unix_socket:") + silent.fullServerName());
     // The speech thread that still waits is left to the end of the process, by design.
@@ -84,6 +87,16 @@ void TestStopSignals::silentSpeechServiceDoesNotHoldTheEnd()
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(LEXORANT_EXECUTABLE), {QStringLiteral("--new-instance")});
     QVERIFY(program.waitForStarted());
+    const QString window = ProgramWindow(program);
+    QVERIFY2(!window.isEmpty(), "the window did not come");
+    // The upper pane's Listen button is just left of its tool strip (at 528 in a window of the
+    // width it opens with), somewhere below the menu bar.
+    const int listenX = 528 - 12;
+    for (int y = 16; y <= 60 && !silent.hasPendingConnections(); y += 4) {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                 QString::number(listenX), QString::number(y)});
+        silent.waitForNewConnection(100);
+    }
     QVERIFY2(silent.waitForNewConnection(20000), "the program never asked for speech");
     QTest::qWait(200);
 

@@ -84,6 +84,8 @@ void TestMainWindowTray::init()
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
+    // The hotkey and the tray icon come by themselves once the first frame is out.
+    QTRY_VERIFY(m_window->TrayIcon1);
     QCOMPARE(m_window->hotkeyTray()->hotkey()->status(), GlobalHotkey::Status::Active);
 }
 
