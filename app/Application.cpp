@@ -29,7 +29,15 @@ Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationVersion(QStringLiteral(LEXORANT_VERSION));
-    // Each file is read when a size near its own is first drawn, so this costs nothing at start.
+}
+
+void Application::setProgramIcon()
+{
+    static bool set = false;
+    if (set)
+        return;
+    set = true;
+    // Each file is read when a size near its own is first drawn.
     QMap<int, QString> files;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         files.insert(size, QStringLiteral(":/icons/lexorant-%1.png").arg(size));

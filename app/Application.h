@@ -25,6 +25,12 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
+    // Gives the program's icon, at the sizes desktops and trays ask for, to the application and
+    // every window; done once. On X11 a window with an icon hands all of its sizes to the server
+    // when it is made (some 360 KB decoded and sent), so the main window asks for it once its
+    // first frame is out.
+    static void setProgramIcon();
+
     // Shows the error box for message, or hands the text to the test hook when one is set.
     static void showError(const QString &message);
 

@@ -116,6 +116,7 @@ void TFrmMain::startDesktopParts()
     if (m_desktopPartsStarted)
         return;
     m_desktopPartsStarted = true;
+    Application::setProgramIcon();
     registerHotkey();
     createSelectionPopup();
 }

@@ -102,6 +102,7 @@ void TestLazyIconEngine::filesAreReadWhenFirstAsked()
 
 void TestLazyIconEngine::theApplicationIconHasEverySize()
 {
+    Application::setProgramIcon();
     const QIcon icon = QApplication::windowIcon();
     QCOMPARE(icon.availableSizes().size(), 8);
     for (const QSize &size : icon.availableSizes()) {
