@@ -3,6 +3,7 @@
 #include "app/Application.h"
 
 #include "app/LazyIconEngine.h"
+#include "app/ProgramStyle.h"
 #include "app/settings/Settings.h"
 #include "core/AppError.h"
 #include "languages/Messages.h"
@@ -29,6 +30,7 @@ Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationVersion(QStringLiteral(LEXORANT_VERSION));
+    setStyle(new ProgramStyle);
 }
 
 void Application::setProgramIcon()

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/LazyIconEngine.h"
 
+#include "languages/ImageList.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
@@ -26,7 +28,7 @@ QPixmap LazyIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::State
     const int side = sideFor(size);
     auto read = m_read.find(side);
     if (read == m_read.end())
-        read = m_read.insert(side, QPixmap(m_files.value(side)));
+        read = m_read.insert(side, ReadPng(m_files.value(side)));
     QPixmap picture = *read;
     if (picture.isNull())
         return picture;

@@ -6,7 +6,7 @@
 #include <QMap>
 #include <QPixmap>
 
-// An icon drawn from square image files of several sizes, each file read only when a pixmap near
+// An icon drawn from square PNG files of several sizes, each file read only when a pixmap near
 // its size is first asked for. QIcon::addFile() reads every file at once, which costs the
 // program's start the decoding of images that may never be shown.
 class LazyIconEngine : public QIconEngine

@@ -4,13 +4,24 @@
 
 #include "languages/StringTable.h"
 
+#include <QImageReader>
+
+QPixmap ReadPng(const QString &path)
+{
+    // Told the format, the reader goes straight to its own PNG decoder instead of first asking
+    // each image plugin installed (loading them all) whether it reads the file.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 QPixmap ImageList::picture(int n) const
 {
     if (n < 0 || n >= Count)
         return QPixmap();
     QPixmap &cached = m_pictures[size_t(n)];
     if (cached.isNull())
-        cached.load(path(n));
+        cached = ReadPng(path(n));
     return cached;
 }
 

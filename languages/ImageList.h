@@ -10,6 +10,9 @@
 // The window's pictures: 70 images of 16 x 16 pixels numbered 0..69, built into the program.
 // 0..17 are menu and tool icons, 18..69 national flags; a language's flag number is the string
 // table's text at 100 + its index. A picture is read the first time it is asked for.
+// The PNG file at path (a resource or a file), read without consulting image plugins.
+QPixmap ReadPng(const QString &path);
+
 class ImageList
 {
 public:

@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "app/settings/Settings.h"
 #include "app/speech/Speaker.h"
+#include "languages/ImageList.h"
 #include "languages/StringTable.h"
 
 #include <QEvent>
@@ -24,8 +25,8 @@ ListenButton::ListenButton(TextSource text, LanguageSource language, QWidget *pa
     , m_language(std::move(language))
     // Pictures of the program's own: the style's standard ones would load the desktop's icon
     // theme before the window's first frame.
-    , m_listenIcon(QStringLiteral(":/speech/listen.png"))
-    , m_stopIcon(QStringLiteral(":/speech/stop.png"))
+    , m_listenIcon(ReadPng(QStringLiteral(":/speech/listen.png")))
+    , m_stopIcon(ReadPng(QStringLiteral(":/speech/stop.png")))
 {
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
