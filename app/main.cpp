@@ -12,8 +12,6 @@
 #include "app/window/TFrmMain.h"
 #include "translate/ServiceClient.h"
 
-#include <QTimer>
-
 #include <cstdio>
 
 namespace {
@@ -90,9 +88,11 @@ int main(int argc, char *argv[])
         DesktopSession desktop(&window, line.newInstance ? nullptr : &instance);
         QObject::connect(&window, &TFrmMain::closed, &app, &QCoreApplication::quit);
         QObject::connect(&stopSignals, &StopSignals::stopRequested, &window, &QWidget::close);
-        window.show();
+        // Started into the notification area, the window is not shown until it is asked for.
         if (line.tray)
-            QTimer::singleShot(0, &desktop, &DesktopSession::hideToTray);
+            desktop.startInTray();
+        else
+            window.show();
         desktop.startServiceIfNeeded();
         code = app.exec();
     }

@@ -147,7 +147,7 @@ void DesktopSession::showServiceOutcome(bool ok, const QString &problem)
     }
 }
 
-void DesktopSession::hideToTray()
+void DesktopSession::startInTray()
 {
     if (!m_window)
         return;
@@ -157,8 +157,9 @@ void DesktopSession::hideToTray()
         m_window->showMinimized();
         return;
     }
-    if (m_window->isVisible())
-        m_window->hotkeyTray()->WMHotKey(HotkeyId);
+    // Not the hotkey's toggle: a window just shown is not on the screen until the X server has
+    // mapped it, and the toggle would show it again.
+    m_window->hotkeyTray()->hideWindow();
 }
 
 void DesktopSession::activate()

@@ -23,8 +23,9 @@ public:
 
     // Starts the local service in the background when it is needed; the window stays usable.
     void startServiceIfNeeded();
-    // Hides the window into the notification area (a start with --tray).
-    void hideToTray();
+    // A start with --tray: the window, not shown yet, waits in the notification area (minimized
+    // where there is none).
+    void startInTray();
 
     // Brings the window forward, restoring it from the tray or from minimized.
     void activate();

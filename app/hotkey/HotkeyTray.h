@@ -38,6 +38,8 @@ public:
     void WMHotKey(int id);
     // Shows the window again in its remembered state and brings it to the front.
     void Restore();
+    // Hides the window (or keeps a window not shown yet hidden) and shows the tray icon.
+    void hideWindow();
 
     GlobalHotkey *hotkey() const { return m_hotkey; }
     TrayIcon *trayIcon() const { return m_trayIcon; }
@@ -50,8 +52,6 @@ signals:
     void trayIconClicked();
 
 private:
-    void hideWindow();
-
     QPointer<QWidget> m_window;
     GlobalHotkey *m_hotkey;
     TrayIcon *m_trayIcon;

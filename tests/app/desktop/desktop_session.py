@@ -100,7 +100,7 @@ class Session:
         os.makedirs(settings)
         with open(os.path.join(settings, "Lexorant.reg"), "w") as handle:
             handle.write(SETTINGS.format(from_lang=from_lang, to_lang=to_lang))
-        self.xvfb = self.bus = self.window_manager = None
+        self.xvfb = self.bus = self.window_manager = self.tray_host = None
         if display:
             read, write = os.pipe()
             self.xvfb = subprocess.Popen(
@@ -146,6 +146,19 @@ class Session:
         if check and result.returncode != 0:
             raise AssertionError(f"xdotool {args} failed: {result.stderr}")
         return result.stdout.split()
+
+    def start_tray_host(self):
+        """A notification area (trayer) at the bottom of the screen."""
+        self.tray_host = subprocess.Popen(
+            ["trayer", "--edge", "bottom", "--widthtype", "pixel", "--width", "120"],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: self.xdotool("search", "--onlyvisible", "--class", "trayer",
+                                      check=False), 20, "the notification area did not come")
+
+    def tray_icons(self):
+        """The program's visible windows that are not its main window: its tray icons."""
+        shown = set(self.xdotool("search", "--onlyvisible", "--class", "lexorant", check=False))
+        return sorted(shown - set(self.windows()))
 
     def windows(self, visible_only=True):
         args = ["search"] + (["--onlyvisible"] if visible_only else []) + ["--name", "^Lexorant$"]
@@ -203,7 +216,7 @@ class Session:
                 process.stderr.close()
         for pid in guards(self.port):
             os.kill(pid, signal.SIGTERM)
-        for helper in (self.bus, self.window_manager, self.xvfb):
+        for helper in (self.bus, self.tray_host, self.window_manager, self.xvfb):
             if helper:
                 helper.terminate()
                 helper.wait(10)

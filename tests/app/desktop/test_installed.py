@@ -212,6 +212,25 @@ class Window(unittest.TestCase):
         wait_for(lambda: not answers(session.port) and not guards(session.port), 15,
                  "the service did not stop once no copy used it")
 
+    def test_a_start_with_tray_waits_in_the_notification_area(self):
+        # As the autostart entry starts it: the tray icon shows and the window does not, not
+        # even for a moment; a second start brings the window.
+        session = self.start_session(bus=True)
+        session.start_tray_host()
+        session.start("--tray", env={"LEXORANT_SERVICE_ON_DEMAND": "0"})
+        seen = []
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and not session.tray_icons():
+            seen += session.windows()
+            time.sleep(0.05)
+        self.assertTrue(session.tray_icons(), "no tray icon came")
+        time.sleep(1)
+        self.assertEqual(seen + session.windows(), [])
+        result = session.run(timeout=30)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        session.wait_for_window()
+        wait_for(lambda: not session.tray_icons(), 10, "the tray icon stayed")
+
     def test_a_service_gone_while_the_window_is_open_is_started_again(self):
         session = self.start_session(bus=True)
         session.start()
