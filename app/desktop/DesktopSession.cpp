@@ -65,7 +65,8 @@ DesktopSession::DesktopSession(TFrmMain *window, InstanceServer *instance)
 
     // A service that went away while the window was open (it crashed, or was stopped by hand)
     // is started again, so the next Translate finds it.
-    if (auto *road = window->findChild<TranslationRoad *>()) {
+    m_road = window->findChild<TranslationRoad *>();
+    if (TranslationRoad *road = m_road) {
         connect(road, &TranslationRoad::delivered, this, [this](const JobResult &result) {
             if (!result.complete && result.failure.startsWith(QLatin1String("could not connect")))
                 startServiceIfNeeded();
@@ -113,6 +114,9 @@ void DesktopSession::startServiceIfNeeded()
         m_serviceThread->deleteLater();
         m_serviceThread = nullptr;
         showServiceOutcome(*ok, *problem);
+        // A press that waited goes out now; without a service it fails and says so.
+        if (m_road && m_road->isHeld())
+            m_road->release();
         emit serviceReady(*ok);
     });
     m_serviceThread->start();
@@ -122,11 +126,15 @@ void DesktopSession::showServiceStarting()
 {
     if (!m_window)
         return;
+    const QString starting = LoadText(1000 * m_window->uiLang() + ServiceStartingText);
+    // A press meanwhile waits for the service instead of failing to reach it.
+    if (m_road)
+        m_road->hold(starting);
     QLabel *status = m_window->statusLine();
     // A translation's own message is not overwritten.
     if (!status->text().isEmpty())
         return;
-    m_statusShown = LoadText(1000 * m_window->uiLang() + ServiceStartingText);
+    m_statusShown = starting;
     status->setText(m_statusShown);
 }
 

@@ -9,6 +9,7 @@ class InstanceServer;
 class QAction;
 class QThread;
 class TFrmMain;
+class TranslationRoad;
 
 // The window's place on the desktop: the Options menu's "Start with the session" item, the
 // commands of later starts (bring forward, toggle), and the start of the local translation service
@@ -46,6 +47,8 @@ private:
     QPointer<TFrmMain> m_window;
     QAction *m_autostart;
     QThread *m_serviceThread = nullptr;
+    // The window's road: a press waits on it while the service is being started.
+    QPointer<TranslationRoad> m_road;
     QString m_statusShown;
 };
 

@@ -185,20 +185,35 @@ void TranslationRoad::start(int uiLang)
         m_current->stop();
 
     // The text as the user typed it; the job's thread splits it into its lines.
-    const JobInput input =
-        JobInputForText(m_source->document()->toRawText(), LoadText(m_from->currentIndex() + 1),
-                        LoadText(m_to->currentIndex() + 1));
+    Press press{route, JobInputForText(m_source->document()->toRawText(),
+                                       LoadText(m_from->currentIndex() + 1),
+                                       LoadText(m_to->currentIndex() + 1))};
     m_placeholder = LoadText(1000 * uiLang + 127);
     m_uiLang = uiLang;
     m_target->moveCursor(QTextCursor::Start);
     m_target->setPlainText(m_placeholder);
+    showRunning(true);
+    // Only a job for the local service waits for it.
+    if (m_held && press.route.kind != RouteKind::Online) {
+        // What an older job still delivers is dropped from now on.
+        ++m_newest;
+        m_waiting = std::move(press);
+        m_status->setText(m_holdMessage);
+        m_status->setToolTip(m_holdMessage);
+        return;
+    }
+    launch(std::move(press));
+}
 
+void TranslationRoad::launch(Press press)
+{
+    const Route &route = press.route;
+    const JobInput &input = press.input;
     const quint64 job = ++m_newest;
     m_doneText = route.doneText;
     ++m_running;
     m_status->clear();
     m_status->setToolTip(QString());
-    showRunning(true);
 
     // An online service's job is planned from its profile; the offline engine's from what its
     // endpoint says it is.
@@ -221,6 +236,31 @@ void TranslationRoad::stop()
 {
     if (m_current)
         m_current->stop();
+    if (m_waiting) {
+        m_waiting.reset();
+        showRunning(false);
+        m_target->setPlainText(QString());
+        JobResult stopped;
+        stopped.complete = false;
+        stopped.stopped = true;
+        show(stopped);
+    }
+}
+
+void TranslationRoad::hold(const QString &message)
+{
+    m_held = true;
+    m_holdMessage = message;
+}
+
+void TranslationRoad::release()
+{
+    m_held = false;
+    if (m_waiting) {
+        Press press = std::move(*m_waiting);
+        m_waiting.reset();
+        launch(std::move(press));
+    }
 }
 
 void TranslationRoad::showProgress(quint64 job, int done, int total)

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <optional>
+
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -54,6 +56,14 @@ public:
     // Ends the newest job at once; it delivers what was translated so far.
     void stop();
 
+    // While held (the local service is being started) a press for it takes the text and shows
+    // that it is translating, with message in the status line, and its job starts once
+    // released; a newer press or Stop takes its place. A press for an online service goes
+    // ahead.
+    void hold(const QString &message);
+    void release();
+    bool isHeld() const { return m_held; }
+
     // Lays out the bottom panel: the status line in statusArea, the Stop button just left of the
     // Translate button at translateButton, the progress bar at the status line's right end.
     void place(const QRect &statusArea, const QRect &translateButton);
@@ -77,6 +87,13 @@ signals:
     void delivered(const JobResult &result);
 
 private:
+    // A press: its route and the text it took.
+    struct Press
+    {
+        Route route;
+        JobInput input;
+    };
+    void launch(Press press);
     void showProgress(quint64 job, int done, int total);
     void deliver(quint64 job, const JobResult &result);
     // The translation of the newest job is in the pane: status line and signal.
@@ -104,4 +121,8 @@ private:
     QList<QPointer<QThread>> m_helpers;
     QTimer m_warmTimer;
     QString m_warmed;
+    bool m_held = false;
+    QString m_holdMessage;
+    // The press that waits for the release.
+    std::optional<Press> m_waiting;
 };

@@ -11,12 +11,14 @@
 #include "app/settings/LocaleRules.h"
 #include "app/settings/Settings.h"
 #include "app/window/TFrmMain.h"
+#include "languages/LanguagePicker.h"
 #include "translate/ServiceClient.h"
 
 #include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -188,10 +190,19 @@ void TestDesktop::statusLineFollowsTheServiceStart()
         // The window shows the start while it runs: its event loop goes on meanwhile.
         QTRY_COMPARE_WITH_TIMEOUT(window.statusLine()->text(),
                                   QStringLiteral("Starting the translation service..."), 10000);
+        // A press now waits for the service instead of failing to reach it.
+        window.LangComboBox1->setCurrentIndex(0);
+        window.LangComboBox2->setCurrentIndex(2);
+        window.Memo1->setPlainText(QStringLiteral("Good morning"));
+        window.TransBtnClick();
+        QCOMPARE(ready.count(), 0);
     }
     QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 30000);
     QCOMPARE(ready.first().first().toBool(), ok);
     QCOMPARE(window.statusLine()->text(), finalStatus);
+    if (ok)
+        QTRY_COMPARE_WITH_TIMEOUT(window.Memo2->toPlainText(), QStringLiteral("Buenos días"),
+                                  10000);
     QCOMPARE(PortAnswers(port), ok);
     if (ok) {
         const JobResult result = TranslateText(QStringLiteral("Good morning"), QStringLiteral("en"),

@@ -74,6 +74,7 @@ private slots:
     void hardWrappedTextKeepsItsLineBreaks();
     void localServiceTakesLargeChunksAtOnce();
     void newestPressWins();
+    void pressWaitsWhileTheServiceStarts();
     void stopKeepsThePartTranslated_data();
     void stopKeepsThePartTranslated();
     void failedChunkKeepsEarlierChunks();
@@ -370,6 +371,59 @@ void TestTranslationRoad::newestPressWins()
     QCOMPARE(window.Memo2->toPlainText(), QStringLiteral("second"));
     QCOMPARE(window.statusLine()->text(), QString());
     QCOMPARE(server.requests().size(), 2);
+}
+
+// While the local service is being started a press waits for it instead of failing to reach it:
+// it takes the text it had, shows that it is translating, and goes out once the road is
+// released. Stop drops a waiting press, and of several the newest is the one that goes.
+void TestTranslationRoad::pressWaitsWhileTheServiceStarts()
+{
+    TestHttpServer server;
+    server.setHandler([](const TestRequest &request) {
+        const QString q = request.param("q");
+        return TestReply::translation(q.startsWith("uno")   ? QStringLiteral("one")
+                                      : q.startsWith("dos") ? QStringLiteral("two")
+                                                            : QStringLiteral("three"));
+    });
+    SetTranslationEndpoint(server.endpoint());
+    TFrmMain window;
+    showWindow(window);
+    auto *road = window.findChild<TranslationRoad *>();
+    QVERIFY(road);
+    const QString starting = QStringLiteral("Starting the translation service...");
+    const auto translations = [&server] {
+        int n = 0;
+        for (const TestRequest &request : server.requests())
+            n += request.param("q").isEmpty() ? 0 : 1;
+        return n;
+    };
+    road->hold(starting);
+
+    window.Memo1->setPlainText(QStringLiteral("uno"));
+    window.TransBtnClick();
+    QTest::qWait(300);
+    QCOMPARE(translations(), 0);
+    QCOMPARE(window.statusLine()->text(), starting);
+    QCOMPARE(window.Memo2->toPlainText(), QStringLiteral("Translating..."));
+    QVERIFY(road->stopButton()->isEnabled());
+    road->stop();
+    QCOMPARE(window.Memo2->toPlainText(), QString());
+    QVERIFY(!road->stopButton()->isEnabled());
+    QCOMPARE(window.statusLine()->text(),
+             QStringLiteral("Translation stopped before any part was translated"));
+
+    window.TransBtnClick();
+    window.Memo1->setPlainText(QStringLiteral("dos"));
+    window.TransBtnClick();
+    // Typed after the press: not what the waiting press sends.
+    window.Memo1->setPlainText(QStringLiteral("tres"));
+    QTest::qWait(100);
+    QCOMPARE(translations(), 0);
+    road->release();
+    QTRY_COMPARE(window.Memo2->toPlainText(), QStringLiteral("two"));
+    QCOMPARE(window.statusLine()->text(), QString());
+    QCOMPARE(translations(), 1);
+    QVERIFY(!road->stopButton()->isEnabled());
 }
 
 void TestTranslationRoad::stopKeepsThePartTranslated_data()
