@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QSet>
+#include <QVariant>
 
 namespace {
 
@@ -84,4 +85,19 @@ void ApplyAccelerators(const std::vector<std::pair<QObject *, int>> &level, int 
         else if (auto *action = qobject_cast<QAction *>(control))
             action->setText(marked[qsizetype(i)]);
     }
+}
+
+void ApplyMenuAccelerators(QMenu *menu, int k)
+{
+    std::vector<std::pair<QObject *, int>> level;
+    for (QAction *item : menu->actions()) {
+        const QVariant m = item->property(MenuTextProperty);
+        if (!m.isValid())
+            continue;
+        QObject *control = item;
+        if (QMenu *submenu = item->menu())
+            control = submenu;
+        level.emplace_back(control, m.toInt());
+    }
+    ApplyAccelerators(level, k);
 }

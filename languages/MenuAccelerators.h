@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+class QMenu;
 class QObject;
 
 // Access keys (Alt+letter on a menu bar, the letter inside an open menu) for the captions of one
@@ -21,3 +22,11 @@ QStringList WithAccelerators(const QStringList &captions, const QStringList &eng
 // Sets the captions of one menu level (menus take them as titles, actions as texts) to interface
 // text m of language k with access keys.
 void ApplyAccelerators(const std::vector<std::pair<QObject *, int>> &level, int k);
+
+// The property in which an item of a menu holds the number m of its interface text, so that
+// ApplyMenuAccelerators() takes it into its level: items that other parts of the program add to
+// a menu get access keys that clash with no other.
+inline constexpr char MenuTextProperty[] = "lexorantMenuText";
+// ApplyAccelerators() over the items of menu that hold MenuTextProperty, in their order; the item
+// of a submenu stands for the submenu.
+void ApplyMenuAccelerators(QMenu *menu, int k);

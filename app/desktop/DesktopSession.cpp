@@ -10,6 +10,7 @@
 #include "app/settings/Settings.h"
 #include "app/window/TFrmMain.h"
 #include "app/window/TranslationRoad.h"
+#include "languages/MenuAccelerators.h"
 #include "languages/StringTable.h"
 
 #include <QAction>
@@ -48,6 +49,7 @@ DesktopSession::DesktopSession(TFrmMain *window, InstanceServer *instance)
     , m_autostart(new QAction(QStringLiteral("Start with the session"), window))
 {
     m_autostart->setObjectName(QStringLiteral("AutostartItem"));
+    m_autostart->setProperty(MenuTextProperty, StartWithSessionText);
     m_autostart->setCheckable(true);
     m_autostart->setChecked(AutostartEnabled());
     window->N3->addAction(m_autostart);

@@ -8,6 +8,7 @@
 #include "app/window/TFrmMain.h"
 #include "languages/LanguageItemDelegate.h"
 #include "languages/LanguagePicker.h"
+#include "languages/MenuAccelerators.h"
 #include "services/InterfaceTexts.h"
 #include "services/Keyring.h"
 #include "services/LanguageHint.h"
@@ -95,7 +96,8 @@ TranslationServices::TranslationServices(TFrmMain *window)
     , m_keys(new KeyStore(this))
 {
     m_item = window->N3->addAction(QStringLiteral("Translation services..."));
-    m_item->setObjectName(QStringLiteral("N303"));
+    m_item->setObjectName(QStringLiteral("N304"));
+    m_item->setProperty(MenuTextProperty, int(ServicesTextId::MenuItem));
     window->N3->insertAction(window->N302->menuAction(), m_item);
     connect(m_item, &QAction::triggered, this, &TranslationServices::showDialog);
 

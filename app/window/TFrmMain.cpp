@@ -562,7 +562,6 @@ void TFrmMain::ApplyUiLanguage(int k)
     // Alt and a letter open a menu, the letter alone chooses in an open one.
     ApplyAccelerators({{N1, 101}, {N2, 102}, {N3, 103}, {N4, 104}}, k);
     ApplyAccelerators({{N101, 113}, {N102, 105}}, k);
-    ApplyAccelerators({{N301, 106}, {N302, UserInterfaceText}}, k);
     ApplyAccelerators({{N403, 110}, {N404, 111}}, k);
     ApplyAccelerators({{P2, 110}, {P3, 106}, {P4, UserInterfaceText}, {P5, 136}, {P6, 105}}, k);
     // Qt's own dialogs and message box buttons speak the interface language too.
@@ -585,6 +584,8 @@ void TFrmMain::ApplyUiLanguage(int k)
         fonts->setUiLanguage(k);
     emit encodingNamesChanged(EncodingNames);
     emit uiLanguageApplied(k);
+    // Once the items other parts of the program put into Options have their texts.
+    ApplyMenuAccelerators(N3, k);
 }
 
 void TFrmMain::P2Click()

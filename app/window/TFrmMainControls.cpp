@@ -9,6 +9,7 @@
 #include "languages/InterfaceLanguage.h"
 #include "languages/LanguagePicker.h"
 #include "languages/LanguagesMenu.h"
+#include "languages/MenuAccelerators.h"
 #include "languages/StringTable.h"
 #include "panes/PaneFontDialog.h"
 #include "panes/PanePrintDialog.h"
@@ -67,6 +68,10 @@ void TFrmMain::createMenus()
                                QStringLiteral("Set selection hotkey")),
                  "N303");
     N302 = named(N3->addMenu(QStringLiteral("User Interface")), "N302");
+    // The items of Options share one set of access keys (see ApplyMenuAccelerators).
+    N301->setProperty(MenuTextProperty, 106);
+    N303->setProperty(MenuTextProperty, 470);
+    N302->menuAction()->setProperty(MenuTextProperty, 307);
 
     N4 = named(MainMenu1->addMenu(QStringLiteral("Help")), "N4");
     N403 = named(N4->addAction(ImageList1.icon(ImageList::Website), QStringLiteral("Website")),

@@ -239,8 +239,9 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.UiChangeProc(7); // German
+        // With its access key among those of Options.
         QCOMPARE(window.translationServices()->menuItem()->text(),
-                 QStringLiteral("Übersetzungsdienste..."));
+                 QStringLiteral("&Übersetzungsdienste..."));
         QVERIFY(window.LangComboBox2->itemData(Japanese - 1, Qt::ToolTipRole)
                     .toString()
                     .startsWith(u"Nichts übersetzt Englisch"));

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -37,6 +38,8 @@ private slots:
     void languageCodes();
     void autostartItemWritesAndRemovesTheEntry();
     void autostartEntryQuotesAnUnusualPath();
+    void optionsItemsShareOneSetOfAccessKeys_data();
+    void optionsItemsShareOneSetOfAccessKeys();
     void statusLineFollowsTheServiceStart_data();
     void statusLineFollowsTheServiceStart();
 };
@@ -141,6 +144,39 @@ void TestDesktop::autostartEntryQuotesAnUnusualPath()
 
 // The window starts the service in the background: the status line says so while the window goes
 // on working, and then clears, or tells why the service could not start.
+void TestDesktop::optionsItemsShareOneSetOfAccessKeys_data()
+{
+    QTest::addColumn<int>("k");
+    QTest::newRow("English") << 1;
+    QTest::newRow("German") << 7;
+    QTest::newRow("Russian") << 8;
+    QTest::newRow("Japanese") << 10;
+}
+
+// Every item of Options, those the window's other parts add included, has an access key of its
+// own in the interface language.
+void TestDesktop::optionsItemsShareOneSetOfAccessKeys()
+{
+    QFETCH(int, k);
+    TFrmMain window;
+    new DesktopSession(&window, nullptr);
+    window.ApplyUiLanguage(k);
+    QSet<QString> keys;
+    int items = 0;
+    for (QAction *item : window.N3->actions()) {
+        if (item->isSeparator())
+            continue;
+        ++items;
+        const QString text = item->text();
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        QVERIFY2(at >= 0 && at + 1 < text.size(), qPrintable(text));
+        const QString key = text.mid(at + 1, 1).toLower();
+        QVERIFY2(!keys.contains(key), qPrintable(text));
+        keys.insert(key);
+    }
+    QCOMPARE(items, 5);
+}
+
 void TestDesktop::statusLineFollowsTheServiceStart_data()
 {
     QTest::addColumn<QString>("program");
