@@ -51,7 +51,7 @@ Speaker::Speaker(const QString &engine, QObject *parent)
     const QString name = ChosenEngine(engine);
     // The answer is posted to this object, which waits for the thread before it goes: a posted
     // answer is either delivered or dropped with the object.
-    QMetaObject::invokeMethod(m_home, [this, name, home = m_home, gone = m_gone] {
+    QMetaObject::invokeMethod(m_home, [this, name, home = m_home.data(), gone = m_gone] {
         auto *made = new QTextToSpeech(name, home);
         QList<QLocale> locales;
         if (made->state() != QTextToSpeech::Error)
@@ -74,8 +74,12 @@ Speaker::~Speaker()
     }
     // The engine goes with its home, on its own thread.
     m_thread->quit();
-    if (m_thread->wait(QDeadlineTimer(StopWaitMs)))
+    if (m_thread->wait(QDeadlineTimer(StopWaitMs))) {
+        // The thread is over. While the application object goes, a thread deletes nothing
+        // more on its way out: the home, with the engine, goes here then.
+        delete m_home;
         return;
+    }
     // The engine is still being made: speech-dispatcher's client library waits for the service
     // it spawned, which may take for ever. The program must still end, so the thread is left
     // behind (deleting a running QThread aborts) and goes with the process.

@@ -73,7 +73,7 @@ private:
     void onEngine(Fn call);
 
     QThread *m_thread = nullptr;
-    QObject *m_home = nullptr;         // lives on m_thread
+    QPointer<QObject> m_home;          // lives on m_thread
     QTextToSpeech *m_engine = nullptr; // lives on m_thread
     bool m_ready = false;
     // Set when this object goes while the engine is still being made: the maker then posts

@@ -139,13 +139,20 @@ void TestConcurrency::fiftyPressesNewestWins()
     // Every job has ended long before the slowest answer would have come.
     QTRY_COMPARE_WITH_TIMEOUT(TMyThread::runningCount(), before, 2500);
     QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+    const qsizetype requested = server.requests().size();
     QTest::qWait(300);
     QCOMPARE(shown, QStringList{QStringLiteral("trabajo 49")});
     QCOMPARE(window.Memo2->toPlainText(), QStringLiteral("trabajo 49"));
     QCOMPARE(window.statusLine()->text(), QString());
     QVERIFY2(statuses.isEmpty(), qPrintable(statuses.join(u'|')));
-    // The newest job's request went out last of all.
-    QCOMPARE(server.requests().last().param("q"), QStringLiteral("job 49<br>\r\n"));
+    // The newest job asked once, and once the jobs have ended nothing more goes out. (The order
+    // in which the server's connection threads take in requests sent at nearly the same time is
+    // the scheduler's, so it says nothing of the order they were sent in.)
+    int newest = 0;
+    for (const TestRequest &request : server.requests())
+        newest += request.param("q") == QLatin1String("job 49<br>\r\n") ? 1 : 0;
+    QCOMPARE(newest, 1);
+    QCOMPARE(server.requests().size(), requested);
 }
 
 // A long job, then a short one pressed while it runs: the short one's translation stays, and the
