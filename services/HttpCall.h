@@ -8,8 +8,9 @@
 
 // One blocking HTTP request of an online service adapter, through libcurl. It follows no
 // redirect (a service that sends the request elsewhere could take its key along), speaks only
-// http and https, keeps the client's limits (CurrentRequestLimits()) and stops at once when
-// requests are cancelled. Safe from any thread.
+// http and https, keeps the client's limits (CurrentRequestLimits()) and stops at once when the
+// request is cancelled on its thread (RequestCancelScope::cancelledHere(): the job stops, or
+// requests are cancelled). Safe from any thread.
 
 struct HttpCall
 {

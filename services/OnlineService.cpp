@@ -191,7 +191,7 @@ void WaitBeforeRetry(int ms)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < until) {
-        if (RequestsCancelled())
+        if (RequestCancelScope::cancelledHere())
             throw TranslationError(QStringLiteral("the translation was cancelled"));
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 20)));
     }

@@ -2,11 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "translate/ServiceClient.h"
 
+#include "translate/HttpTransfer.h"
+
 #include <QStringView>
 #include <QUrl>
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <nlohmann/json.hpp>
 #include <unicode/ucnv.h>
 
@@ -172,43 +173,6 @@ bool DecodeWithIcu(const QByteArray &bytes, const QByteArray &charset, QString &
 
 // ---- The HTTP transfer -----------------------------------------------------------------------
 
-void EnsureCurlInitialised()
-{
-    static std::once_flag once;
-    static CURLcode result = CURLE_OK;
-    std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
-    if (result != CURLE_OK) {
-        throw TranslationError(QStringLiteral("the network library could not start: %1")
-                                   .arg(QString::fromUtf8(curl_easy_strerror(result))));
-    }
-}
-
-struct Transfer
-{
-    QByteArray body;
-    qint64 maxBytes = 0;
-    bool tooLarge = false;
-    // The request went on to another address the service sent it to.
-    bool redirected = false;
-};
-
-size_t WriteBody(char *data, size_t size, size_t count, void *user)
-{
-    auto *transfer = static_cast<Transfer *>(user);
-    const size_t bytes = size * count;
-    if (qint64(transfer->body.size()) + qint64(bytes) > transfer->maxBytes) {
-        transfer->tooLarge = true;
-        return 0; // makes libcurl stop with a write error
-    }
-    transfer->body.append(data, qsizetype(bytes));
-    return bytes;
-}
-
-int CheckCancelled(void *, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    return RequestCancelScope::cancelledHere() ? 1 : 0;
-}
-
 QString SizeText(qint64 bytes)
 {
     constexpr qint64 MiB = 1024 * 1024;
@@ -218,18 +182,6 @@ QString SizeText(qint64 bytes)
     return QStringLiteral("%1 bytes").arg(bytes);
 }
 
-// "host:port" of an address, for messages.
-QString HostAndPort(const QString &address)
-{
-    const QUrl url(address);
-    QString host = url.host();
-    if (host.contains(u':')) {
-        host = u'[' + host + u']';
-    }
-    const int port = url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
-    return QStringLiteral("%1:%2").arg(host).arg(port);
-}
-
 // Nobody answered at that address at all: worth asking again later.
 class UnreachableError : public TranslationError
 {
@@ -237,13 +189,13 @@ public:
     using TranslationError::TranslationError;
 };
 
-[[noreturn]] void ThrowForCurl(CURLcode code, const char *errorBuffer, const QString &address,
-                               const Transfer &transfer)
+[[noreturn]] void ThrowForCurl(const HttpTransferResult &result, const QString &address,
+                               qint64 maxBytes, bool redirected)
 {
-    const QString detail = QString::fromUtf8(*errorBuffer ? errorBuffer : curl_easy_strerror(code));
-    switch (code) {
-    case CURLE_ABORTED_BY_CALLBACK:
-        throw TranslationError(QStringLiteral("the translation was cancelled"));
+    const QString &detail = result.detail;
+    switch (result.code) {
+    case CURLE_FAILED_INIT:
+        throw TranslationError(QStringLiteral("the network library could not start a request"));
     case CURLE_COULDNT_CONNECT:
         throw UnreachableError(QStringLiteral("could not connect to %1").arg(HostAndPort(address)));
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -253,16 +205,16 @@ public:
         throw TranslationError(QStringLiteral("the translation service did not answer in time"));
     case CURLE_FILESIZE_EXCEEDED:
         throw TranslationError(QStringLiteral("the translation service sent a reply larger than %1")
-                                   .arg(SizeText(transfer.maxBytes)));
+                                   .arg(SizeText(maxBytes)));
     case CURLE_WRITE_ERROR:
-        if (transfer.tooLarge) {
+        if (result.tooLarge) {
             throw TranslationError(
                 QStringLiteral("the translation service sent a reply larger than %1")
-                    .arg(SizeText(transfer.maxBytes)));
+                    .arg(SizeText(maxBytes)));
         }
         break;
     case CURLE_UNSUPPORTED_PROTOCOL:
-        if (transfer.redirected) {
+        if (redirected) {
             throw TranslationError(QStringLiteral(
                 "the translation service redirected the request to an address that is not "
                 "http or https"));
@@ -295,26 +247,6 @@ public:
     throw TranslationError(QStringLiteral("the translation request failed: %1").arg(detail));
 }
 
-struct CurlHandles
-{
-    CURL *easy = nullptr;
-    CURLM *multi = nullptr;
-    bool added = false;
-
-    ~CurlHandles()
-    {
-        if (added) {
-            curl_multi_remove_handle(multi, easy);
-        }
-        if (multi) {
-            curl_multi_cleanup(multi);
-        }
-        if (easy) {
-            curl_easy_cleanup(easy);
-        }
-    }
-};
-
 struct HttpRequest
 {
     QString address;
@@ -332,124 +264,34 @@ struct HttpReply
     QByteArray contentType;
 };
 
-[[noreturn]] void ThrowCancelled()
-{
-    throw TranslationError(QStringLiteral("the translation was cancelled"));
-}
-
 // Runs one request to one address, following no redirect: a redirect's address comes back in
-// location. Waits in short slices so that a cancellation stops it at once even while the server
-// says nothing.
+// location.
 HttpReply TransferOnce(const HttpRequest &request, const RequestLimits &limits, bool redirected,
                        QString &location)
 {
-    const QByteArray url = request.address.toUtf8();
-
-    // Declared before the handles, which point at them until they are cleaned up.
-    Transfer transfer;
-    transfer.maxBytes = request.maxReplyBytes;
-    transfer.redirected = redirected;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_slist *headers = nullptr;
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerOwner(nullptr,
-                                                                            curl_slist_free_all);
-
-    CurlHandles handles;
-    handles.easy = curl_easy_init();
-    handles.multi = curl_multi_init();
-    if (!handles.easy || !handles.multi) {
-        throw TranslationError(QStringLiteral("the network library could not start a request"));
-    }
-    CURL *easy = handles.easy;
-
-    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+    HttpTransferRequest transfer;
+    transfer.url = request.address.toUtf8();
+    transfer.post = request.post;
     if (request.post) {
-        headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
-        // The body goes with the request at once: no waiting for a "100 Continue".
-        headers = curl_slist_append(headers, "Expect:");
-        headerOwner.reset(headers);
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.form.constData());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.form.size()));
-    } else {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        transfer.body = request.form;
+        transfer.headers << "Content-Type: application/x-www-form-urlencoded";
     }
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    // Redirects are looked at one by one before they are followed.
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectTimeoutMs));
-    if (request.deadlineMs > 0) {
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(request.deadlineMs));
+    transfer.connectTimeoutMs = limits.connectTimeoutMs;
+    transfer.stallSeconds = limits.stallSeconds;
+    transfer.maxReplyBytes = request.maxReplyBytes;
+    transfer.deadlineMs = request.deadlineMs;
+    HttpTransferResult result = RunHttpTransfer(transfer);
+    if (result.code != CURLE_OK) {
+        ThrowForCurl(result, request.address, request.maxReplyBytes, redirected);
     }
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(limits.stallSeconds));
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxReplyBytes));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, CheckCancelled);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-
-    if (curl_multi_add_handle(handles.multi, easy) != CURLM_OK) {
-        throw TranslationError(QStringLiteral("the network library could not start a request"));
-    }
-    handles.added = true;
-
-    constexpr int SliceMs = 50;
-    for (;;) {
-        int running = 0;
-        CURLMcode status = curl_multi_perform(handles.multi, &running);
-        if (status == CURLM_OK && running == 0) {
-            break;
-        }
-        if (status == CURLM_OK && RequestCancelScope::cancelledHere()) {
-            ThrowCancelled();
-        }
-        if (status == CURLM_OK) {
-            status = curl_multi_poll(handles.multi, nullptr, 0, SliceMs, nullptr);
-        }
-        if (status != CURLM_OK) {
-            throw TranslationError(QStringLiteral("the translation request failed: %1")
-                                       .arg(QString::fromUtf8(curl_multi_strerror(status))));
-        }
-    }
-
-    CURLcode result = CURLE_OK;
-    int left = 0;
-    while (CURLMsg *message = curl_multi_info_read(handles.multi, &left)) {
-        if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
-            result = message->data.result;
-        }
-    }
-    if (result != CURLE_OK) {
-        ThrowForCurl(result, errorBuffer, request.address, transfer);
-    }
-    HttpReply reply;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &reply.status);
-    char *contentType = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &contentType);
-    reply.contentType = QByteArray(contentType ? contentType : "");
-    location.clear();
-    if (reply.status >= 300 && reply.status < 400) {
-        char *next = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next);
-        if (next) {
-            location = QString::fromUtf8(next);
-        }
-    }
-    reply.body = std::move(transfer.body);
-    return reply;
+    location = result.location;
+    return HttpReply{result.status, std::move(result.body), std::move(result.contentType)};
 }
 
 // Runs the request and the redirects it may follow (at most five, each to the same host of a
 // service elsewhere; none for a service on this computer).
 HttpReply Perform(HttpRequest request)
 {
-    EnsureCurlInitialised();
-    if (RequestCancelScope::cancelledHere()) {
-        ThrowCancelled();
-    }
     const RequestLimits limits = CurrentRequestLimits();
     constexpr int MaxRedirects = 5;
     for (int redirects = 0;; ++redirects) {

@@ -13,6 +13,9 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 Q_DECLARE_METATYPE(FakeKind)
 Q_DECLARE_METATYPE(RouteChoice)
 
@@ -174,6 +177,48 @@ private slots:
         QVERIFY(timer.elapsed() >= 350); // waited, but no longer than the policy allows
         policy.maxDelayMs = 100;
         SetRetryPolicy(policy);
+    }
+
+    // A job that stops (or whose earlier chunk failed) cancels the adapter's request on its
+    // thread at once: one the service never answers, and the wait before asking again after a
+    // 429.
+    void stoppedJobCancelsRequest_data()
+    {
+        QTest::addColumn<bool>("stall");
+        QTest::newRow("unanswered request") << true;
+        QTest::newRow("wait after 429") << false;
+    }
+
+    void stoppedJobCancelsRequest()
+    {
+        QFETCH(bool, stall);
+        const RetryPolicy quick = CurrentRetryPolicy();
+        RetryPolicy slow = quick;
+        slow.firstDelayMs = slow.maxDelayMs = 10000;
+        SetRetryPolicy(slow);
+        const RequestLimits limits = CurrentRequestLimits();
+        RequestLimits shortStall = limits;
+        shortStall.stallSeconds = 3; // without the cancel, the request ends here
+        SetRequestLimits(shortStall);
+        TestHttpServer server;
+        server.enqueue(stall ? TestReply::ofKind(TestReply::Kind::Stall)
+                             : TestReply::json(R"({"error":"Slowdown"})", 429));
+        OnlineService service;
+        service.address = server.endpoint();
+        std::atomic<bool> stopped{false};
+        QString failure;
+        std::thread job([&] {
+            const RequestCancelScope scope([&] { return stopped.load(); });
+            Translate(service, ServiceLanguages(), QStringLiteral("Hello"), "en", "de", &failure);
+        });
+        const bool arrived = server.waitForRequests(1, 5000);
+        stopped = true;
+        job.join();
+        SetRetryPolicy(quick);
+        SetRequestLimits(limits);
+        QVERIFY(arrived);
+        QCOMPARE(failure, QStringLiteral("the translation was cancelled"));
+        QCOMPARE(server.requests().size(), 1);
     }
 
     // The catalogue's codes go out as each service knows them, from the service's own list.
