@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/services/TFrmServices.h"
 
+#include "app/services/InBackground.h"
 #include "app/services/TranslationServices.h"
 #include "languages/StringTable.h"
 #include "services/InterfaceTexts.h"
@@ -15,10 +16,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -232,42 +231,34 @@ void TFrmServices::runTest()
     const quint64 test = ++m_tests;
     TestResult->setText(ServicesText(m_uiLang, ServicesTextId::Testing));
     TestBtn->setEnabled(false);
-    QPointer<TFrmServices> guard(this);
-    QThread *thread = QThread::create([guard, service, row, test] {
-        ServiceLanguages languages;
+    struct Outcome
+    {
         QString answer;
-        QString error;
-        try {
-            answer = TestService(service, &languages);
-        } catch (const AppError &e) {
-            error = e.message();
-        }
-        if (!guard)
-            return;
-        QMetaObject::invokeMethod(
-            guard,
-            [guard, service, row, test, languages, answer, error] {
-                if (!guard || test != guard->m_tests)
-                    return;
-                guard->TestBtn->setEnabled(true);
-                const auto text = [&](ServicesTextId id) {
-                    return ServicesText(guard->m_uiLang, id);
-                };
-                guard->TestResult->setText(error.isEmpty()
-                                               ? text(ServicesTextId::Answer).arg(answer)
-                                               : text(ServicesTextId::Error).arg(error));
-                if (languages.known && row < guard->m_languages.size()) {
-                    guard->m_languages[row] = languages;
-                    guard->m_services->takeLanguages(service.kind, languages);
-                    if (guard->m_row == row)
-                        guard->showOffers();
-                }
-                emit guard->testFinished();
-            },
-            Qt::QueuedConnection);
-    });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+        ServiceLanguages languages;
+    };
+    InBackground<Outcome>(
+        this,
+        [service] {
+            Outcome outcome;
+            outcome.answer = TestService(service, &outcome.languages);
+            return outcome;
+        },
+        [this, service, row, test](const Outcome &outcome, const QString &error) {
+            if (test != m_tests)
+                return;
+            TestBtn->setEnabled(true);
+            const auto text = [&](ServicesTextId id) { return ServicesText(m_uiLang, id); };
+            TestResult->setText(error.isEmpty() ? text(ServicesTextId::Answer).arg(outcome.answer)
+                                                : text(ServicesTextId::Error).arg(error));
+            const ServiceLanguages &languages = outcome.languages;
+            if (languages.known && row < m_languages.size()) {
+                m_languages[row] = languages;
+                m_services->takeLanguages(service.kind, languages);
+                if (m_row == row)
+                    showOffers();
+            }
+            emit testFinished();
+        });
 }
 
 void TFrmServices::accept()

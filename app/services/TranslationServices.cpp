@@ -3,6 +3,7 @@
 #include "app/services/TranslationServices.h"
 
 #include "app/desktop/ServiceLauncher.h"
+#include "app/services/InBackground.h"
 #include "app/services/TFrmServices.h"
 #include "app/settings/Settings.h"
 #include "app/window/TFrmMain.h"
@@ -20,43 +21,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QThread>
 
 namespace {
 const QString ServicesSetting = QStringLiteral("Services");
 const QString PreferOnlineSetting = QStringLiteral("PreferOnline");
 // The hint reads this much of the source text.
 constexpr int HintSample = 4000;
-
-// Runs work on a thread of its own and hands its result to done on receiver's thread, unless
-// receiver is gone by then.
-template <typename Result>
-void InBackground(QObject *receiver, std::function<Result()> work,
-                  std::function<void(const Result &, const QString &error)> done)
-{
-    QPointer<QObject> guard(receiver);
-    QThread *thread = QThread::create([guard, work = std::move(work), done = std::move(done)] {
-        Result result{};
-        QString error;
-        try {
-            result = work();
-        } catch (const AppError &e) {
-            error = e.message();
-        } catch (...) {
-            error = QStringLiteral("unexpected failure");
-        }
-        if (guard)
-            QMetaObject::invokeMethod(
-                guard,
-                [guard, done, result, error] {
-                    if (guard)
-                        done(result, error);
-                },
-                Qt::QueuedConnection);
-    });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
-}
 } // namespace
 
 ServicesState ReadServicesState()
