@@ -394,6 +394,12 @@ bool IsLoopbackHost(const QString &host)
     return ParseIpv6(host, &v6) && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
+bool ServiceUsable(const OnlineService &service)
+{
+    return service.enabled && AddressProblem(ServiceAddress(service)).isEmpty() &&
+           (service.kind != ServiceKind::DeepL || !service.key.isEmpty());
+}
+
 QString AddressProblem(const QString &address)
 {
     const QString trimmed = address.trimmed();
@@ -441,11 +447,14 @@ QList<int> PairSet::targets() const
 
 PairSet PairSet::all()
 {
-    PairSet set;
-    for (int s = 1; s <= 52; ++s)
-        for (int t = 1; t <= 52; ++t)
-            set.add(s, t);
-    return set;
+    static const PairSet every = [] {
+        PairSet set;
+        for (int s = 1; s <= 52; ++s)
+            for (int t = 1; t <= 52; ++t)
+                set.add(s, t);
+        return set;
+    }();
+    return every;
 }
 
 QStringList LibreTranslateCodes(int language)

@@ -53,6 +53,9 @@ QString ServiceAddress(const OnlineService &service);
 // 169.254.0.0/16, fc00::/7, fe80::/10), since the text and the key would cross the internet
 // readable by anyone on the way.
 QString AddressProblem(const QString &address);
+// The service may be asked at all: switched on, at an address that may carry its text and key
+// (AddressProblem), and for DeepL with a key.
+bool ServiceUsable(const OnlineService &service);
 // The host is this machine (127.0.0.0/8, ::1, localhost).
 bool IsLoopbackHost(const QString &host);
 

@@ -70,11 +70,10 @@ QList<PairSet> ServicesState::onlinePairs() const
 {
     QList<PairSet> pairs;
     for (int i = 0; i < services.size(); ++i) {
-        const OnlineService &service = services[i];
-        const bool usable = service.enabled && AddressProblem(ServiceAddress(service)).isEmpty() &&
-                            (service.kind != ServiceKind::DeepL || !service.key.isEmpty());
         const ServiceLanguages known = languages.value(i);
-        pairs << (!usable ? PairSet() : known.known ? known.pairs : PairSet::all());
+        pairs << (!ServiceUsable(services[i]) ? PairSet()
+                  : known.known               ? known.pairs
+                                              : PairSet::all());
     }
     return pairs;
 }

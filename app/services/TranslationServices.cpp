@@ -138,8 +138,7 @@ void TranslationServices::fetchLanguages(int index)
 {
     const OnlineService service = m_state.services.value(index);
     // Nothing is asked of a service the user did not switch on.
-    if (!service.enabled || !AddressProblem(ServiceAddress(service)).isEmpty() ||
-        (service.kind == ServiceKind::DeepL && service.key.isEmpty()))
+    if (!ServiceUsable(service))
         return;
     const quint64 generation = m_generation;
     InBackground<ServiceLanguages>(
