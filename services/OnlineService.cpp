@@ -385,13 +385,11 @@ QString ServiceAddress(const OnlineService &service)
 
 bool IsLoopbackHost(const QString &host)
 {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    quint32 v4 = 0;
-    if (ParseIpv4(host, &v4))
-        return (v4 >> 24) == 127;
-    in6_addr v6{};
-    return ParseIpv6(host, &v6) && IN6_IS_ADDR_LOOPBACK(&v6);
+    // The client's own rule, which also keeps a request to this machine from being redirected.
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(host);
+    return IsLoopbackAddress(url.toString());
 }
 
 bool ServiceUsable(const OnlineService &service)

@@ -56,7 +56,7 @@ QString AddressProblem(const QString &address);
 // The service may be asked at all: switched on, at an address that may carry its text and key
 // (AddressProblem), and for DeepL with a key.
 bool ServiceUsable(const OnlineService &service);
-// The host is this machine (127.0.0.0/8, ::1, localhost).
+// The host is this machine, by the client's IsLoopbackAddress() (127.0.0.0/8, ::1, localhost).
 bool IsLoopbackHost(const QString &host);
 
 // Which pairs of the catalogue's languages (LanguageIndex 1..52) a translator offers.

@@ -377,6 +377,8 @@ private slots:
         QTest::newRow("http loopback") << "http://127.0.0.1:5000" << true;
         QTest::newRow("http localhost") << "http://localhost:5000" << true;
         QTest::newRow("http ::1") << "http://[::1]:5000" << true;
+        QTest::newRow("http name under localhost") << "http://lt.localhost:5000" << true;
+        QTest::newRow("http mapped loopback") << "http://[::ffff:127.0.0.1]:5000" << true;
         QTest::newRow("http 192.168") << "http://192.168.1.20:5000" << true;
         QTest::newRow("http 10/8") << "http://10.1.2.3" << true;
         QTest::newRow("http 172.16/12") << "http://172.31.0.1" << true;
