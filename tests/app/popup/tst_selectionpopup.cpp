@@ -327,8 +327,8 @@ void TestSelectionPopup::secondPressWhileRunningReplaces()
     QTRY_VERIFY_WITH_TIMEOUT(shown.size() == 1, 60000);
     QVERIFY2(popup()->translation().contains("perro", Qt::CaseInsensitive),
              qPrintable(popup()->translation()));
-    // The first job ends later and changes nothing.
-    QTest::qWait(3000);
+    // The first job's end changed nothing. It has reached the popup already: its queued call
+    // there was posted before the one to this test, which has run.
     QCOMPARE(shown.size(), 1);
     QCOMPARE(popup()->source(), QStringLiteral("The black dog"));
 }
