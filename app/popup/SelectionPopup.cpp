@@ -185,8 +185,9 @@ void SelectionPopup::OpenBtnClick()
     if (!m_window->isVisible() && m_window->hotkeyTray()) {
         m_window->hotkeyTray()->Restore();
     } else {
+        // Out of minimized into the state it had before: a maximized window stays maximized.
         if (m_window->isMinimized())
-            m_window->showNormal();
+            m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
         m_window->raise();
         m_window->activateWindow();
     }

@@ -172,6 +172,7 @@ void TranslatePopup::startWork(const QString &source, int from, int to)
     CopyBtn->setEnabled(false);
     SwapBtn->setEnabled(true);
     OpenBtn->setEnabled(true);
+    fitToText();
 }
 
 void TranslatePopup::showProgress(int done, int total)
@@ -219,6 +220,7 @@ void TranslatePopup::showMessage(const QString &text)
     SwapBtn->setEnabled(false);
     OpenBtn->setEnabled(false);
     ListenBtn->refresh();
+    fitToText();
 }
 
 QString TranslatePopup::statusText() const
@@ -240,7 +242,8 @@ void TranslatePopup::setStatus(const QString &text)
 
 // The text's width is that of its longest line, within the limits; its height that of the text
 // laid out at that width, up to the limit, beyond which it scrolls. Measured on a document of its
-// own: the view lays its document out at its current width.
+// own: the view lays its document out at its current width. Done once whenever the contents
+// change (laying out a long translation takes a while), not again to show the popup.
 void TranslatePopup::fitToText()
 {
     if (!TranslationView->isVisibleTo(this)) {
@@ -254,12 +257,13 @@ void TranslatePopup::fitToText()
     document.setDefaultFont(TranslationView->font());
     document.setDefaultTextOption(shown->defaultTextOption());
     document.setDocumentMargin(shown->documentMargin());
-    document.setPlainText(TranslationView->toPlainText());
+    const QString text = TranslationView->toPlainText();
+    document.setPlainText(text);
     const int frame = 2 * TranslationView->frameWidth();
     const int margin = int(2 * document.documentMargin()) + frame;
     const QFontMetrics metrics(TranslationView->font());
     int longest = 0;
-    for (const QString &line : TranslationView->toPlainText().split(QLatin1Char('\n')))
+    for (const QString &line : text.split(QLatin1Char('\n')))
         longest = std::max(longest, metrics.horizontalAdvance(line));
     int width = std::clamp(longest + margin + 4, MinTextWidth, MaxTextWidth);
     document.setTextWidth(width - margin);
@@ -276,7 +280,6 @@ void TranslatePopup::fitToText()
 
 void TranslatePopup::showNear(QPoint pointer)
 {
-    fitToText();
     QScreen *screen = QGuiApplication::screenAt(pointer);
     if (!screen)
         screen = QGuiApplication::primaryScreen();

@@ -35,8 +35,8 @@ public:
     // Nothing to translate: text says why.
     void showMessage(const QString &text);
 
-    // Sizes the popup to its contents and shows it next to the pointer, inside the pointer's
-    // screen, without activating it.
+    // Shows the popup, sized to its contents, next to the pointer, inside the pointer's screen,
+    // without activating it.
     void showNear(QPoint pointer);
 
     // Copies the translation to the clipboard.

@@ -106,6 +106,7 @@ private slots:
     void staysOnScreen();
     void clickOutsideCloses();
     void swapAndOpenInWindow();
+    void openInWindowKeepsMaximized();
     void sameCombinationAsShowHideIsLeftToIt();
 
 private:
@@ -326,8 +327,8 @@ void TestSelectionPopup::secondPressWhileRunningReplaces()
     QTRY_VERIFY_WITH_TIMEOUT(shown.size() == 1, 60000);
     QVERIFY2(popup()->translation().contains("perro", Qt::CaseInsensitive),
              qPrintable(popup()->translation()));
-    // The first job ends later and changes nothing.
-    QTest::qWait(3000);
+    // The first job's end changed nothing. It has reached the popup already: its queued call
+    // there was posted before the one to this test, which has run.
     QCOMPARE(shown.size(), 1);
     QCOMPARE(popup()->source(), QStringLiteral("The black dog"));
 }
@@ -405,6 +406,24 @@ void TestSelectionPopup::swapAndOpenInWindow()
     QCOMPARE(m_window->Memo2->toPlainText(), translation);
     QCOMPARE(m_window->LangComboBox1->currentIndex(), 2);
     QCOMPARE(m_window->LangComboBox2->currentIndex(), 0);
+}
+
+// A window that was maximized before it was minimized comes back maximized.
+void TestSelectionPopup::openInWindowKeepsMaximized()
+{
+    m_window->showMaximized();
+    QTRY_VERIFY(m_window->isMaximized());
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->showMinimized();
+    QTRY_VERIFY(m_window->isMinimized());
+    selectText(QStringLiteral("Hello world"));
+    moveTo(QPoint(400, 300));
+    translateSelection();
+    clickOn(popup()->OpenBtn);
+    QTRY_VERIFY(!popup()->isVisible());
+    QCOMPARE(m_window->Memo1->toPlainText(), QStringLiteral("Hello world"));
+    QTRY_VERIFY(!m_window->isMinimized());
+    QVERIFY(m_window->isMaximized());
 }
 
 // A settings file that gives both hotkeys one combination: the show/hide hotkey keeps it.
