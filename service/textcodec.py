@@ -177,6 +177,11 @@ def _stream_text(run):
 _TEXT_BLANK_RE = re.compile(r'[ \t\r\n~&<>"#%*+@]+')
 
 
+# What a block of formatting escapes so that it ends where it should: an HTML tag may hold
+# brackets and backslashes.
+_BLANK_ESCAPE_RE = re.compile(r'([\[\]\\])')
+
+
 def _deformat(text, blank_re, ends_paragraph):
     """The engine's input for text whose formatting blank_re finds: a blank for which
     ends_paragraph holds ends a paragraph (and a sentence), any other is kept in place."""
@@ -188,14 +193,15 @@ def _deformat(text, blank_re, ends_paragraph):
         if match.start() > position:
             out.append(_stream_text(text[position:match.start()]))
         blank = match.group(0)
+        block = '[' + _BLANK_ESCAPE_RE.sub(r'\\\1', blank) + ']'
         if ends_paragraph(blank):
-            out.append('.[][' + blank + ']')
+            out.append('.[]' + block)
         elif match.end() == end:
-            out.append('.[] ' if blank == ' ' else '.[][' + blank + ']')
+            out.append('.[] ' if blank == ' ' else '.[]' + block)
         elif blank == ' ':
             out.append(' ')
         else:
-            out.append('[' + blank + ']')
+            out.append(block)
         position = match.end()
     if position < end:
         out.append(_stream_text(text[position:]))

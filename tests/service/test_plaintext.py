@@ -207,6 +207,11 @@ class LibreTranslate(SharedServiceTest):
               'target': 'es', 'format': 'html'},
              lambda t: t.startswith('<p>') and '&amp;' in t and t.count('<b>') == 1
              and t.count('\n') == 1 and 'gato' in t),
+            ('HTML with brackets and backslashes in a tag', True,
+             {'q': '<a title="[1] C:\\x\\">The black cat</a> sleeps.', 'source': 'en',
+              'target': 'es', 'format': 'html'},
+             lambda t: t.startswith('<a title="[1] C:\\x\\">') and t.count('</a>') == 1
+             and 'gato' in t),
             ('chain', True, {'q': 'The cat sleeps.', 'source': 'en', 'target': 'fr'},
              lambda t: 'chat' in t),
         ]

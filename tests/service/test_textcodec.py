@@ -174,6 +174,17 @@ class StreamFormat(unittest.TestCase):
                 # What the engine would read as its own marks is formatting.
                 self.assertEqual(textcodec.strip_engine_marks(stream), stream)
 
+    def test_html_round_trip(self):
+        # Tags whose attributes hold the stream's own syntax stay whole blocks of formatting.
+        table = ['<a title="x]*y">The cat</a>', '<a href="C:\\dir\\">a</a> b',
+                 '<span data-x="[1] @2 #3">a</span>\n<p>b</p>', '<p>a &amp; b</p><br>c']
+        for html in table:
+            with self.subTest(html=html):
+                stream = textcodec.deformat_html(html)
+                self.assertEqual(textcodec.reformat(stream), html)
+                self.assertEqual(textcodec.strip_engine_marks(stream), stream)
+                self.assertEqual(textcodec.line_breaks(stream), html.count('\n'))
+
     def test_long_runs_reach_the_engine_in_pieces(self):
         table = [('digits', '1' * 60000), ('hyphens', 'a-' * 5000), ('brackets', '(1.)' * 5000),
                  ('escaped', '[/]' * 1000)]
