@@ -247,7 +247,7 @@ def reformat(stream):
 
 
 # A paragraph end the deformatters write: a sentence end and a blank holding a line break.
-_PARAGRAPH_END_RE = re.compile(r'\.\[\]\[[^\]]*(?:\n|<br>)[^\]]*\]')
+_PARAGRAPH_END_RE = re.compile(r'\.\[\]\[(?:\\.|[^\\\]])*?(?:\n|<br>)(?:\\.|[^\\\]])*\]', re.S)
 
 
 def segments(stream, size=1500):

@@ -206,6 +206,15 @@ class StreamFormat(unittest.TestCase):
         for piece in pieces[:-1]:
             self.assertRegex(piece, r'\.\[\]\[ ?\n\n\]$')
         self.assertEqual(textcodec.segments('short.[]'), ['short.[]'])
+        # A paragraph end whose block holds escaped brackets is cut after the whole block,
+        # never inside it: a piece starting inside would show the mark in it as the engine's.
+        html = ('<p>' + paragraph + '<br><a title="[1]*">x</a></p>') * 10
+        stream = textcodec.deformat_html(html)
+        pieces = textcodec.segments(stream, size=1500)
+        self.assertGreater(len(pieces), 3)
+        self.assertEqual(''.join(pieces), stream)
+        for piece in pieces:
+            self.assertEqual(textcodec.strip_engine_marks(piece), piece)
 
 
 class ClientRules(unittest.TestCase):
