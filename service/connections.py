@@ -14,7 +14,6 @@ client still sends for a moment, so that the client reads the answer instead of 
 
 import collections
 import errno
-import json
 import logging
 import os
 import socket
@@ -23,6 +22,8 @@ import time
 import tornado.httpserver
 import tornado.iostream
 import tornado.ioloop
+
+import textcodec
 
 # The request line and headers together; a longer request line is answered 413, longer
 # headers 431.
@@ -42,11 +43,6 @@ def raw_response(status, reason, body):
     return (b'HTTP/1.1 %d %s\r\nContent-Type: application/json; charset=UTF-8\r\n'
             b'Content-Length: %d\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n'
             % (status, reason.encode('ascii'), len(body))) + body
-
-
-def classic_error(status, reason):
-    return json.dumps({'responseData': None, 'responseDetails': reason,
-                       'responseStatus': status}).encode('utf-8')
 
 
 def linger_close(sock, data=b''):
@@ -116,7 +112,7 @@ class _GuardedStream(tornado.iostream.IOStream):
                                         'the request headers are too large')
             logging.warning('%d: %s', status, text)
             sock, self.socket = self.socket, None
-            linger_close(sock, raw_response(status, reason, classic_error(status, text)))
+            linger_close(sock, raw_response(status, reason, textcodec.error_body(status, text)))
             return
         if self.linger and self.socket:
             sock, self.socket = self.socket, None
@@ -195,7 +191,7 @@ class GuardedHTTPServer(tornado.httpserver.HTTPServer):
                                             'new ones are answered 503' % self.max_connections)
                     linger_close(connection, raw_response(
                         503, 'Service Unavailable',
-                        classic_error(503, 'the service has too many connections open')))
+                        textcodec.error_body(503, 'the service has too many connections open')))
                     continue
                 self._handle_connection(connection, address)
 
@@ -240,7 +236,7 @@ class GuardedHTTPServer(tornado.httpserver.HTTPServer):
         if connection is not None:
             connection.setblocking(False)
             try:
-                connection.send(raw_response(503, 'Service Unavailable', classic_error(
+                connection.send(raw_response(503, 'Service Unavailable', textcodec.error_body(
                     503, 'the service is out of file descriptors; try again later')))
                 connection.shutdown(socket.SHUT_WR)
                 # What the client has sent already is read, so that closing sends no reset

@@ -75,6 +75,19 @@ class Service:
         self.router = router
         self.engine = engine
         self.port = None
+        self._languages_body = None
+
+    def languages_body(self):
+        """The /languages reply: every source code with a route and its targets. The routes
+        never change, and finding all of them takes milliseconds, so it is built once."""
+        if self._languages_body is None:
+            targets = {}
+            for source, target, _ in self.router.routes():  # in the order of LANGUAGES
+                targets.setdefault(source, []).append(target)
+            listing = [{'code': code, 'name': NAMES[code], 'targets': targets[code]}
+                       for code in LANGUAGES if code in targets]
+            self._languages_body = json.dumps(listing).encode('utf-8')
+        return self._languages_body
 
     def host_allowed(self, host):
         if not host or self.port is None:
@@ -331,14 +344,7 @@ class LibreTranslateTranslate(LibreTranslateHandler):
 
 class LibreTranslateLanguages(LibreTranslateHandler):
     def get(self):
-        targets = {}
-        for source, target, _ in self.service.router.routes():
-            targets.setdefault(source, []).append(target)
-        order = list(LANGUAGES)
-        listing = [{'code': code, 'name': NAMES[code],
-                    'targets': sorted(targets[code], key=order.index)}
-                   for code in order if code in targets]
-        self.reply(200, json.dumps(listing).encode('utf-8'), 'application/json; charset=utf-8')
+        self.reply(200, self.service.languages_body(), 'application/json; charset=utf-8')
 
 
 def log_request(handler):

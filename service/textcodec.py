@@ -41,13 +41,15 @@ _REPLY_ESCAPES = {
 
 # Marks the engine writes in front of a word: "*" unknown word, "#" word it could not generate,
 # "@" word without a bilingual entry, "~" a post-generation trigger left over.
-_ENGINE_MARKS = frozenset('*#@~')
+_ENGINE_MARKS = '*#@~'
 
 _NAMED_REFERENCES = {'amp': '&', 'lt': '<', 'gt': '>', 'quot': '"', 'apos': "'"}
 _REFERENCE_RE = re.compile(r'&(?:(amp|lt|gt|quot|apos)|#([0-9]{1,7})|#[xX]([0-9a-fA-F]{1,6}));')
 # A tag left in the text by a stage of the engine, e.g. "\<guio\>": the text itself never holds
 # an escaped "<", since every "<" of the request reaches the engine as "&lt;".
-_LEFTOVER_TAG_RE = re.compile(r'\\<[A-Za-z0-9_.:+-]+\\>')
+_LEFTOVER_TAG = r'\\<[A-Za-z0-9_.:+-]+\\>'
+# In the engine's stream (see below), an escaped character or a block of formatting.
+_FORMATTING = r'\\.|\[(?:\\.|[^\\\]])*\]'
 
 
 def split_lines(text):
@@ -115,7 +117,8 @@ def match_spacing(source, translated):
     return translated
 
 
-_MARKS_RE = re.compile(r'(\\<[A-Za-z0-9_.:+-]+\\>)|(\\.|\[(?:\\.|[^\\\]])*\])|[*#@~]', re.S)
+_MARKS_RE = re.compile('(%s)|(%s)|[%s]' % (_LEFTOVER_TAG, _FORMATTING, re.escape(_ENGINE_MARKS)),
+                       re.S)
 
 
 def strip_engine_marks(stream):
@@ -152,8 +155,8 @@ def _body(data, details, status):
 # through untouched and in place. A deformatter ends each paragraph and the whole text with
 # ".[]", which marks a sentence end for the engine and is removed again by the reformatter.
 
-_STREAM_ESCAPED = frozenset('[]\\^$/@<>{}')
-_STREAM_ESCAPE_RE = re.compile(r'([\[\]\\^$/@<>{}])')
+_STREAM_ESCAPED = '[]\\^$/@<>{}'
+_STREAM_ESCAPE_RE = re.compile('([%s])' % re.escape(_STREAM_ESCAPED))
 
 # The longest run of text without a blank the engine gets in one piece. Longer runs (60,000
 # digits, "a-" 5,000 times) cost the engine time that grows with the square of their length
@@ -174,6 +177,11 @@ def _stream_text(run):
 _TEXT_BLANK_RE = re.compile(r'[ \t\r\n~&<>"#%*+@]+')
 
 
+# What a block of formatting escapes so that it ends where it should: an HTML tag may hold
+# brackets and backslashes.
+_BLANK_ESCAPE_RE = re.compile(r'([\[\]\\])')
+
+
 def _deformat(text, blank_re, ends_paragraph):
     """The engine's input for text whose formatting blank_re finds: a blank for which
     ends_paragraph holds ends a paragraph (and a sentence), any other is kept in place."""
@@ -185,14 +193,15 @@ def _deformat(text, blank_re, ends_paragraph):
         if match.start() > position:
             out.append(_stream_text(text[position:match.start()]))
         blank = match.group(0)
+        block = '[' + _BLANK_ESCAPE_RE.sub(r'\\\1', blank) + ']'
         if ends_paragraph(blank):
-            out.append('.[][' + blank + ']')
+            out.append('.[]' + block)
         elif match.end() == end:
-            out.append('.[] ' if blank == ' ' else '.[][' + blank + ']')
+            out.append('.[] ' if blank == ' ' else '.[]' + block)
         elif blank == ' ':
             out.append(' ')
         else:
-            out.append('[' + blank + ']')
+            out.append(block)
         position = match.end()
     if position < end:
         out.append(_stream_text(text[position:]))
@@ -238,7 +247,7 @@ def reformat(stream):
 
 
 # A paragraph end the deformatters write: a sentence end and a blank holding a line break.
-_PARAGRAPH_END_RE = re.compile(r'\.\[\]\[[^\]]*(?:\n|<br>)[^\]]*\]')
+_PARAGRAPH_END_RE = re.compile(r'\.\[\]\[(?:\\.|[^\\\]])*?(?:\n|<br>)(?:\\.|[^\\\]])*\]', re.S)
 
 
 def segments(stream, size=1500):
@@ -257,7 +266,7 @@ def segments(stream, size=1500):
 
 
 _WORD_RE = re.compile(r'\w')
-_FORMATTING_RE = re.compile(r'\\.|\[(?:\\.|[^\\\]])*\]', re.S)
+_FORMATTING_RE = re.compile(_FORMATTING, re.S)
 
 
 def has_words(stream):

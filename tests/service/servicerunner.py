@@ -11,6 +11,7 @@ import signal
 import subprocess
 import tempfile
 import time
+import unittest
 
 SOURCE_DIR = os.environ.get('LEXORANT_SOURCE_DIR',
                             os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..')))
@@ -116,3 +117,16 @@ class RunningService:
             self._last_log = self.log_text()
             self.log.close()
 
+
+
+class SharedServiceTest(unittest.TestCase):
+    """Tests that share one real service, started once for their class (without the idle
+    stop, so that its pipelines stay warm between the tests)."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.service = RunningService('--idle-seconds', '0')
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.service.stop()

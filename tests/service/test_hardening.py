@@ -16,7 +16,7 @@ import unittest
 
 import lexorant_client
 import rawhttp
-from servicerunner import PYTHON, SERVER, RunningService, wait_until
+from servicerunner import PYTHON, SERVER, RunningService, SharedServiceTest, wait_until
 
 SECRET = 'Zqxjkvwp'  # a word of the user's text that must never reach the log
 
@@ -40,15 +40,11 @@ def ask(service, text, source='en', target='es'):
     return lexorant_client.get(address, body=body)
 
 
-class Limits(unittest.TestCase):
+class Limits(SharedServiceTest):
     @classmethod
     def setUpClass(cls):
-        cls.service = RunningService('--idle-seconds', '0')
+        super().setUpClass()
         cls.port = cls.service.port
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.service.stop()
 
     def test_oversize_requests_are_answered_in_the_classic_shape(self):
         port = self.port

@@ -18,7 +18,7 @@ import urllib.parse
 import urllib.request
 
 import lexorant_client
-from servicerunner import RunningService
+from servicerunner import RunningService, SharedServiceTest
 
 LICENCE = '/usr/share/common-licenses/GPL-3'
 PARAGRAPH = ('The licenses for most software and other practical works are designed to take '
@@ -43,15 +43,7 @@ def unmarked_words(text):
     return re.sub(r'(?<!\S)[*#@]', '', text).split()
 
 
-class PlainText(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.service = RunningService('--idle-seconds', '0')
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.service.stop()
-
+class PlainText(SharedServiceTest):
     def text(self, text, source='en', target='es'):
         return lexorant_client.translate_text(self.service.endpoint, text, source, target)
 
@@ -182,16 +174,8 @@ class PlainText(unittest.TestCase):
         self.assertEqual(seen, before)
 
 
-class LibreTranslate(unittest.TestCase):
+class LibreTranslate(SharedServiceTest):
     """The LibreTranslate routes on the same port."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.service = RunningService('--idle-seconds', '0')
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.service.stop()
 
     def post(self, fields, as_json=True, host=None):
         if as_json:
@@ -223,6 +207,11 @@ class LibreTranslate(unittest.TestCase):
               'target': 'es', 'format': 'html'},
              lambda t: t.startswith('<p>') and '&amp;' in t and t.count('<b>') == 1
              and t.count('\n') == 1 and 'gato' in t),
+            ('HTML with brackets and backslashes in a tag', True,
+             {'q': '<a title="[1] C:\\x\\">The black cat</a> sleeps.', 'source': 'en',
+              'target': 'es', 'format': 'html'},
+             lambda t: t.startswith('<a title="[1] C:\\x\\">') and t.count('</a>') == 1
+             and 'gato' in t),
             ('chain', True, {'q': 'The cat sleeps.', 'source': 'en', 'target': 'fr'},
              lambda t: 'chat' in t),
         ]

@@ -10,18 +10,10 @@ import subprocess
 import unittest
 
 import lexorant_client
-from servicerunner import RunningService
+from servicerunner import SharedServiceTest
 
 
-class TranslationService(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.service = RunningService('--idle-seconds', '0')
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.service.stop()
-
+class TranslationService(SharedServiceTest):
     def ask(self, text, source, target):
         address = lexorant_client.request_address(self.service.endpoint, text, source, target)
         return lexorant_client.get(address)

@@ -174,6 +174,17 @@ class StreamFormat(unittest.TestCase):
                 # What the engine would read as its own marks is formatting.
                 self.assertEqual(textcodec.strip_engine_marks(stream), stream)
 
+    def test_html_round_trip(self):
+        # Tags whose attributes hold the stream's own syntax stay whole blocks of formatting.
+        table = ['<a title="x]*y">The cat</a>', '<a href="C:\\dir\\">a</a> b',
+                 '<span data-x="[1] @2 #3">a</span>\n<p>b</p>', '<p>a &amp; b</p><br>c']
+        for html in table:
+            with self.subTest(html=html):
+                stream = textcodec.deformat_html(html)
+                self.assertEqual(textcodec.reformat(stream), html)
+                self.assertEqual(textcodec.strip_engine_marks(stream), stream)
+                self.assertEqual(textcodec.line_breaks(stream), html.count('\n'))
+
     def test_long_runs_reach_the_engine_in_pieces(self):
         table = [('digits', '1' * 60000), ('hyphens', 'a-' * 5000), ('brackets', '(1.)' * 5000),
                  ('escaped', '[/]' * 1000)]
@@ -195,6 +206,15 @@ class StreamFormat(unittest.TestCase):
         for piece in pieces[:-1]:
             self.assertRegex(piece, r'\.\[\]\[ ?\n\n\]$')
         self.assertEqual(textcodec.segments('short.[]'), ['short.[]'])
+        # A paragraph end whose block holds escaped brackets is cut after the whole block,
+        # never inside it: a piece starting inside would show the mark in it as the engine's.
+        html = ('<p>' + paragraph + '<br><a title="[1]*">x</a></p>') * 10
+        stream = textcodec.deformat_html(html)
+        pieces = textcodec.segments(stream, size=1500)
+        self.assertGreater(len(pieces), 3)
+        self.assertEqual(''.join(pieces), stream)
+        for piece in pieces:
+            self.assertEqual(textcodec.strip_engine_marks(piece), piece)
 
 
 class ClientRules(unittest.TestCase):
