@@ -115,12 +115,8 @@ JobResult ThroughJob(const QString &endpoint, const QString &text, const QString
 {
     SetTranslationEndpoint(endpoint);
     const ServiceProfile profile = ServiceProfileFor(endpoint);
-    JobInput input;
-    input.lines = text.split(u'\n');
-    input.textLength = int(text.size() + text.count(u'\n'));
-    input.sourceCode = source;
-    input.targetCode = target;
-    return RunTranslationJob(input, profile, RequestFunctionFor(profile));
+    return RunTranslationJob(JobInputForText(text, source, target), profile,
+                             RequestFunctionFor(profile));
 }
 
 // Seconds of one job, or -1 (with why in failure) when it did not complete.

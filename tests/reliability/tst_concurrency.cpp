@@ -23,12 +23,10 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <numeric>
 
 namespace {
 
@@ -104,9 +102,11 @@ void TestConcurrency::fiftyPressesNewestWins()
     std::vector<int> delays(Presses);
     for (int i = 0; i < Presses; ++i)
         delays[size_t(i)] = 200 + QRandomGenerator::global()->bounded(1500);
-    // The newest press is answered well before some older ones would be.
+    // The newest press is answered well before some older ones would be; the oldest only after
+    // the time every job has to end in.
+    const int endedWithinMs = int(TimingBoundMs(2500));
     delays[Presses - 1] = 400;
-    delays[0] = 3000;
+    delays[0] = endedWithinMs + 500;
     TestHttpServer server;
     server.setHandler([&](const TestRequest &request) {
         const int job = request.param("q").section(u' ', 1, 1).section(u'<', 0, 0).toInt();
@@ -137,8 +137,8 @@ void TestConcurrency::fiftyPressesNewestWins()
             statuses << window.statusLine()->text();
     }
     // Every job has ended long before the slowest answer would have come.
-    QTRY_COMPARE_WITH_TIMEOUT(TMyThread::runningCount(), before, 2500);
-    QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(TMyThread::runningCount(), before, endedWithinMs);
+    QVERIFY2(clock.elapsed() < endedWithinMs, qPrintable(QString::number(clock.elapsed())));
     const qsizetype requested = server.requests().size();
     QTest::qWait(300);
     QCOMPARE(shown, QStringList{QStringLiteral("trabajo 49")});
@@ -159,15 +159,15 @@ void TestConcurrency::fiftyPressesNewestWins()
 // long one's later failure says nothing.
 void TestConcurrency::olderLongJobNeverReplacesANewerTranslation()
 {
+    std::atomic<int> chunk{0};
     TestHttpServer server;
-    server.setHandler([](const TestRequest &request) {
+    server.setHandler([&chunk](const TestRequest &request) {
         if (request.param("q").startsWith(QLatin1String("Good morning"))) {
             TestReply reply = TestReply::translation(QString::fromUtf8("Buenos días<br>"));
             reply.delayMs = 50;
             return reply;
         }
         // The long text's chunks answer slowly, and its sixth one fails.
-        static std::atomic<int> chunk{0};
         if (++chunk == 6)
             return TestReply::ofKind(TestReply::Kind::Reset);
         TestReply reply = TestReply::translation(QStringLiteral("fila<br>"));
@@ -190,7 +190,7 @@ void TestConcurrency::olderLongJobNeverReplacesANewerTranslation()
     window.Memo1->setPlainText(QStringLiteral("Good morning"));
     window.TransBtnClick();
     QTRY_COMPARE(window.Memo2->toPlainText(), QString::fromUtf8("Buenos días\n"));
-    QTRY_COMPARE_WITH_TIMEOUT(TMyThread::runningCount(), before, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(TMyThread::runningCount(), before, TimingBoundMs(2000));
     const int requests = int(server.requests().size());
     QTest::qWait(1500);
     QCOMPARE(window.Memo2->toPlainText(), QString::fromUtf8("Buenos días\n"));

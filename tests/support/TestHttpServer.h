@@ -264,17 +264,25 @@ private:
 
     void serve(int client)
     {
+        // Reads from the client into data until enough() holds; false when the client hangs up
+        // or the server stops first.
+        const auto readUntil = [&](QByteArray &data, const auto &enough) {
+            while (!enough()) {
+                if (!waitFor(client, POLLIN)) {
+                    return false;
+                }
+                char buffer[65536];
+                const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+                if (got <= 0) {
+                    return false;
+                }
+                data.append(buffer, got);
+            }
+            return true;
+        };
         QByteArray head;
-        while (!head.contains("\r\n\r\n")) {
-            if (!waitFor(client, POLLIN)) {
-                return;
-            }
-            char buffer[4096];
-            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
-            if (got <= 0) {
-                return;
-            }
-            head.append(buffer, got);
+        if (!readUntil(head, [&] { return head.contains("\r\n\r\n"); })) {
+            return;
         }
         QByteArray body = head.mid(head.indexOf("\r\n\r\n") + 4);
         head.truncate(head.indexOf("\r\n\r\n"));
@@ -284,16 +292,8 @@ private:
         request.method = requestLine.value(0);
         request.target = requestLine.value(1);
         const qint64 length = request.header("Content-Length").toLongLong();
-        while (body.size() < length) {
-            if (!waitFor(client, POLLIN)) {
-                return;
-            }
-            char buffer[65536];
-            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
-            if (got <= 0) {
-                return;
-            }
-            body.append(buffer, got);
+        if (!readUntil(body, [&] { return body.size() >= length; })) {
+            return;
         }
         request.body = body.left(length);
         const QByteArray path = request.target.split('?').value(0);
@@ -302,26 +302,21 @@ private:
         TestReply reply;
         {
             const std::lock_guard lock(m_mutex);
+            const Handler &handler = probe ? m_probeHandler : m_handler;
             if (probe) {
                 m_probes.append(request);
-                if (m_probeHandler) {
-                    reply = m_probeHandler(request);
-                } else {
-                    reply.status = 404;
-                    reply.body = "{}";
-                }
             } else {
                 m_requests.append(request);
                 m_arrived.notify_all();
-                if (!m_script.empty()) {
-                    reply = m_script.front();
-                    m_script.pop_front();
-                } else if (m_handler) {
-                    reply = m_handler(request);
-                } else {
-                    reply.status = 404;
-                    reply.body = "{}";
-                }
+            }
+            if (!probe && !m_script.empty()) {
+                reply = m_script.front();
+                m_script.pop_front();
+            } else if (handler) {
+                reply = handler(request);
+            } else {
+                reply.status = 404;
+                reply.body = "{}";
             }
         }
         if (reply.delayMs > 0) {
