@@ -47,6 +47,9 @@ bool SettingsWritable();
 // window may tell the user about it.
 QString SettingsBackupPath();
 
+// The selection hotkey when "SelectionHotkey" holds no text.
+extern const QString DefaultSelectionHotkey;
+
 // The program-wide settings of the run.
 struct ProgramSettings
 {
@@ -54,15 +57,12 @@ struct ProgramSettings
     int FromLang = 0;
     int ToLang = 0;
     QString Hotkey;
-    QString SelectionHotkey = QStringLiteral("Ctrl+Alt+E"); // translates the selection
+    QString SelectionHotkey = DefaultSelectionHotkey; // translates the selection
     QString Endpoint;        // optional text value "Endpoint"; empty: the build-time endpoint
     int RequestTimeout = 30; // optional "RequestTimeout": seconds a request of up to 10,000
                              // characters may take, as many again per further 10,000
     bool StoreOpen = false;  // the store was opened at start-up
 };
-
-// The selection hotkey when "SelectionHotkey" holds no text.
-extern const QString DefaultSelectionHotkey;
 
 // The one instance, used from the UI thread only.
 ProgramSettings &Settings();
