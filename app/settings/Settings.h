@@ -73,10 +73,11 @@ ProgramSettings &Settings();
 //   "ToLang"              integer, default 1
 //   "Hotkey"              text, default "Ctrl+O" (also for an empty text)
 //   "RequestTimeout"      integer, default 30; optional: read, never written back
-// Each value that cannot be read takes its default, which is written back at once, in the order
-// above. Stored values are used as they are: no range check. "Endpoint" is read but never
-// written. "SelectionHotkey" is read too, DefaultSelectionHotkey when it holds no text; it is
-// written only when the user sets it, so a first run writes the four values above and no more. When
-// the store cannot be opened the defaults are used and StoreOpen is false. Never throws: a default
-// that cannot be written back is still used for the run.
+//   "SelectionHotkey"     text, DefaultSelectionHotkey (also for an empty text); optional
+// Each value that cannot be read takes its default, which is written back at once (an optional
+// one's is not), in the order above. Stored values are used as they are: no range check.
+// "Endpoint" is read but never written. A first run thus writes four values and no more;
+// "SelectionHotkey" is written only when the user sets it. When the store cannot be opened the
+// defaults are used and StoreOpen is false. Never throws: a default that cannot be written back is
+// still used for the run.
 ProgramSettings ReadStartupSettings(quint32 userLocale);
