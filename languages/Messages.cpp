@@ -6,7 +6,6 @@
 
 #include <QRegularExpression>
 
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -21,10 +20,9 @@ struct Pattern
 
 const std::vector<Pattern> &patterns()
 {
-    static std::vector<Pattern> all;
-    static std::once_flag made;
-    std::call_once(made, [] {
-        static const QRegularExpression placeholder(QStringLiteral("%([1-9])"));
+    static const std::vector<Pattern> all = [] {
+        const QRegularExpression placeholder(QStringLiteral("%([1-9])"));
+        std::vector<Pattern> made;
         for (int offset : MessageTextOffsets()) {
             const QString english = LoadText(1000 + offset);
             if (english.isEmpty())
@@ -40,12 +38,13 @@ const std::vector<Pattern> &patterns()
                 at = match.capturedEnd();
             }
             expression += QRegularExpression::escape(english.mid(at)) + QStringLiteral("$");
-            all.push_back(
+            made.push_back(
                 {offset,
                  QRegularExpression(expression, QRegularExpression::DotMatchesEverythingOption),
                  numbers});
         }
-    });
+        return made;
+    }();
     return all;
 }
 

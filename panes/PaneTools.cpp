@@ -155,26 +155,23 @@ PaneTools::Opened PaneTools::Open(QPlainTextEdit *pane, TextFileDialog *dialog)
 {
     if (!dialog->Execute())
         return {};
-    const int index = dialog->EncodingIndex();
     Opened opened;
     opened.opened = true;
-    QString lineEnd;
-    QString text;
-    if (index >= 0 && index < EncodingCount) {
-        const TextEncoding encoding = EncodingFromIndex(index);
-        text = TextFile::read(dialog->FileName(), encoding, TextFile::PaneCapacity, &lineEnd);
-        opened.encoding = encoding.displayName();
-    } else {
-        const QByteArray bytes = TextFile::readBytes(dialog->FileName());
-        const DetectedEncoding detected = DetectEncoding(bytes);
-        const TextEncoding encoding = TextEncoding::fromName(detected.name);
-        text = TextFile::decodeFile(bytes, encoding, &lineEnd);
-        if (text.size() > TextFile::PaneCapacity)
-            throw AppError(QStringLiteral("Text exceeds memo capacity"));
-        opened.encoding = encoding.displayName();
+    // With no encoding chosen in the dialog the file's bytes decide.
+    const int index = dialog->EncodingIndex();
+    const bool chosen = index >= 0 && index < EncodingCount;
+    const QByteArray bytes = TextFile::readBytes(dialog->FileName());
+    DetectedEncoding detected;
+    if (!chosen) {
+        detected = DetectEncoding(bytes);
         opened.by = detected.by == DetectedEncoding::By::ByteOrderMark ? Opened::By::ByteOrderMark
                                                                        : Opened::By::Content;
     }
+    const TextEncoding encoding =
+        chosen ? EncodingFromIndex(index) : TextEncoding::fromName(detected.name);
+    opened.encoding = encoding.displayName();
+    QString lineEnd;
+    const QString text = TextFile::textOf(bytes, encoding, TextFile::PaneCapacity, &lineEnd);
     SetText(pane, text);
     setLineEnd(pane, lineEnd);
     return opened;

@@ -225,7 +225,13 @@ QByteArray TextFile::encodeFile(QStringView text, const TextEncoding &encoding)
 QString TextFile::read(const QString &fileName, const TextEncoding &encoding, qsizetype capacity,
                        QString *lineEnd)
 {
-    QString text = decodeFile(readBytes(fileName, capacity), encoding, lineEnd);
+    return textOf(readBytes(fileName, capacity), encoding, capacity, lineEnd);
+}
+
+QString TextFile::textOf(QByteArrayView bytes, const TextEncoding &encoding, qsizetype capacity,
+                         QString *lineEnd)
+{
+    QString text = decodeFile(bytes, encoding, lineEnd);
     if (text.size() > capacity)
         throw capacityError();
     return text;

@@ -39,6 +39,10 @@ public:
     // file's own FF FE or FE FF mark), the rest decoded, every line break made CR LF.
     static QString decodeFile(QByteArrayView bytes, const TextEncoding &encoding,
                               QString *lineEnd = nullptr);
+    // decodeFile() of bytes read from a file, refused as read() refuses it when the text is
+    // longer than capacity units.
+    static QString textOf(QByteArrayView bytes, const TextEncoding &encoding,
+                          qsizetype capacity = PaneCapacity, QString *lineEnd = nullptr);
 
     // Text to a file's bytes: the encoding's mark, then the encoded text.
     static QByteArray encodeFile(QStringView text, const TextEncoding &encoding);

@@ -236,6 +236,7 @@ const StartupValue StartupValues[] = {
     {"ToLang", &ProgramSettings::ToLang, nullptr},
     {"Hotkey", nullptr, &ProgramSettings::Hotkey},
     {"RequestTimeout", &ProgramSettings::RequestTimeout, nullptr, true},
+    {"SelectionHotkey", nullptr, &ProgramSettings::SelectionHotkey, true},
 };
 
 ProgramSettings defaultSettings(quint32 userLocale)
@@ -370,7 +371,8 @@ ProgramSettings ReadStartupSettings(quint32 userLocale)
                 }
                 if (text.isEmpty()) {
                     text = defaults.*entry.text;
-                    WriteSettingString(name, text);
+                    if (!entry.optional)
+                        WriteSettingString(name, text);
                 }
                 settings.*entry.text = text;
             }
@@ -381,12 +383,6 @@ ProgramSettings ReadStartupSettings(quint32 userLocale)
     }
     try {
         settings.Endpoint = ReadSettingString(QStringLiteral("Endpoint"));
-    } catch (const AppError &) {
-    }
-    try {
-        const QString selection = ReadSettingString(QStringLiteral("SelectionHotkey"));
-        if (!selection.isEmpty())
-            settings.SelectionHotkey = selection;
     } catch (const AppError &) {
     }
     return settings;

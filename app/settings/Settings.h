@@ -47,6 +47,9 @@ bool SettingsWritable();
 // window may tell the user about it.
 QString SettingsBackupPath();
 
+// The selection hotkey when "SelectionHotkey" holds no text.
+extern const QString DefaultSelectionHotkey;
+
 // The program-wide settings of the run.
 struct ProgramSettings
 {
@@ -54,15 +57,12 @@ struct ProgramSettings
     int FromLang = 0;
     int ToLang = 0;
     QString Hotkey;
-    QString SelectionHotkey = QStringLiteral("Ctrl+Alt+E"); // translates the selection
+    QString SelectionHotkey = DefaultSelectionHotkey; // translates the selection
     QString Endpoint;        // optional text value "Endpoint"; empty: the build-time endpoint
     int RequestTimeout = 30; // optional "RequestTimeout": seconds a request of up to 10,000
                              // characters may take, as many again per further 10,000
     bool StoreOpen = false;  // the store was opened at start-up
 };
-
-// The selection hotkey when "SelectionHotkey" holds no text.
-extern const QString DefaultSelectionHotkey;
 
 // The one instance, used from the UI thread only.
 ProgramSettings &Settings();
@@ -73,10 +73,11 @@ ProgramSettings &Settings();
 //   "ToLang"              integer, default 1
 //   "Hotkey"              text, default "Ctrl+O" (also for an empty text)
 //   "RequestTimeout"      integer, default 30; optional: read, never written back
-// Each value that cannot be read takes its default, which is written back at once, in the order
-// above. Stored values are used as they are: no range check. "Endpoint" is read but never
-// written. "SelectionHotkey" is read too, DefaultSelectionHotkey when it holds no text; it is
-// written only when the user sets it, so a first run writes the four values above and no more. When
-// the store cannot be opened the defaults are used and StoreOpen is false. Never throws: a default
-// that cannot be written back is still used for the run.
+//   "SelectionHotkey"     text, DefaultSelectionHotkey (also for an empty text); optional
+// Each value that cannot be read takes its default, which is written back at once (an optional
+// one's is not), in the order above. Stored values are used as they are: no range check.
+// "Endpoint" is read but never written. A first run thus writes four values and no more;
+// "SelectionHotkey" is written only when the user sets it. When the store cannot be opened the
+// defaults are used and StoreOpen is false. Never throws: a default that cannot be written back is
+// still used for the run.
 ProgramSettings ReadStartupSettings(quint32 userLocale);

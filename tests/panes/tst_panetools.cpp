@@ -88,6 +88,25 @@ QStringList encodingLabels()
     return labels;
 }
 
+// A file dialog of the panes as the window makes it: the 18 encodings and the text filter.
+class PaneFileDialog : public TextFileDialog
+{
+public:
+    explicit PaneFileDialog(QFileDialog::AcceptMode mode)
+        : TextFileDialog(mode)
+    {
+        setEncodings(encodingLabels());
+        setFilter(TextFilter);
+    }
+};
+
+bool writeFile(const QString &path, QByteArrayView bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(bytes.data(), bytes.size()) == bytes.size();
+}
+
 // The non-empty lines pdftotext reads from a PDF, trimmed.
 QStringList pdfLines(const QString &pdf)
 {
@@ -323,9 +342,7 @@ void TestPaneTools::nameFilters()
 void TestPaneTools::encodingRememberedAfterCancel()
 {
     QTemporaryDir dir;
-    TextFileDialog open(QFileDialog::AcceptOpen);
-    open.setEncodings(encodingLabels());
-    open.setFilter(TextFilter);
+    PaneFileDialog open(QFileDialog::AcceptOpen);
     QCOMPARE(open.EncodingIndex(), -1);
     m_memo1->setPlainText(QStringLiteral("kept"));
 
@@ -355,9 +372,7 @@ void TestPaneTools::saveDialogSharedByBothPanes()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.txt"));
-    TextFileDialog save(QFileDialog::AcceptSave);
-    save.setEncodings(encodingLabels());
-    save.setFilter(TextFilter);
+    PaneFileDialog save(QFileDialog::AcceptSave);
     m_memo1->setPlainText(QStringLiteral("upper\r\npane"));
     m_memo2->setPlainText(QStringLiteral("lower"));
 
@@ -399,13 +414,8 @@ void TestPaneTools::openReadsIntoPane()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("in.txt"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("\xEF\xBB\xBFone\ntwo\rthree\r\n");
-    file.close();
-    TextFileDialog open(QFileDialog::AcceptOpen);
-    open.setEncodings(encodingLabels());
-    open.setFilter(TextFilter);
+    QVERIFY(writeFile(path, "\xEF\xBB\xBFone\ntwo\rthree\r\n"));
+    PaneFileDialog open(QFileDialog::AcceptOpen);
 
     Answers answers;
     answers.file(QDialog::Accepted, 2, path);
@@ -666,9 +676,7 @@ void TestPaneTools::saveAsksBeforeLosingCharacters()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("japanese.txt"));
-    TextFileDialog save(QFileDialog::AcceptSave);
-    save.setEncodings(encodingLabels());
-    save.setFilter(TextFilter);
+    PaneFileDialog save(QFileDialog::AcceptSave);
     m_memo1->setPlainText(QStringLiteral("日本語\nテキスト"));
 
     Answers answers;
@@ -757,12 +765,8 @@ void TestPaneTools::openDetectsEncoding()
     QFETCH(int, by);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("in.txt"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-    TextFileDialog open(QFileDialog::AcceptOpen);
-    open.setEncodings(encodingLabels());
+    QVERIFY(writeFile(path, bytes));
+    PaneFileDialog open(QFileDialog::AcceptOpen);
     Answers answers;
     answers.file(QDialog::Accepted, chosen, path);
     const PaneTools::Opened opened = PaneTools::Open(m_memo1, &open);
@@ -791,14 +795,9 @@ void TestPaneTools::savingKeepsTheFilesLineEnds()
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("in.txt"));
     const QString out = dir.filePath(QStringLiteral("out.txt"));
-    QFile source(in);
-    QVERIFY(source.open(QIODevice::WriteOnly));
-    source.write(file);
-    source.close();
-    TextFileDialog open(QFileDialog::AcceptOpen);
-    open.setEncodings(encodingLabels());
-    TextFileDialog save(QFileDialog::AcceptSave);
-    save.setEncodings(encodingLabels());
+    QVERIFY(writeFile(in, file));
+    PaneFileDialog open(QFileDialog::AcceptOpen);
+    PaneFileDialog save(QFileDialog::AcceptSave);
     Answers answers;
     answers.file(QDialog::Accepted, 11, in);
     PaneTools::Open(m_memo1, &open);

@@ -88,7 +88,7 @@ private slots:
     void firstRunWritesDefaultsInOrder();
     void startupRepairsWhatItCannotRead_data();
     void startupRepairsWhatItCannotRead();
-    void requestTimeoutIsReadNeverWritten();
+    void optionalValuesAreReadNeverWritten();
     void brokenFileIsKeptAside();
     void storeThatCannotOpen_data();
     void storeThatCannotOpen();
@@ -232,7 +232,9 @@ void TestSettings::startupRepairsWhatItCannotRead()
     QVERIFY(SettingsBackupPath().isEmpty());
 }
 
-void TestSettings::requestTimeoutIsReadNeverWritten()
+// "RequestTimeout" and "SelectionHotkey": a value that is there is used, any other gives the
+// default for the run, and neither is ever written back.
+void TestSettings::optionalValuesAreReadNeverWritten()
 {
     const QByteArray sound = "\"UiLang\"=dword:00000002\n\"FromLang\"=dword:00000003\n"
                              "\"ToLang\"=dword:00000004\n\"Hotkey\"=\"Alt+F2\"\n";
@@ -240,16 +242,21 @@ void TestSettings::requestTimeoutIsReadNeverWritten()
     {
         QByteArray line;
         int seconds;
+        QString selection;
     } rows[] = {
-        {"", 30},
-        {"\"RequestTimeout\"=dword:0000005a\n", 90},
-        {"\"RequestTimeout\"=\"90\"\n", 30},
+        {"", 30, DefaultSelectionHotkey},
+        {"\"RequestTimeout\"=dword:0000005a\n", 90, DefaultSelectionHotkey},
+        {"\"RequestTimeout\"=\"90\"\n", 30, DefaultSelectionHotkey},
+        {"\"SelectionHotkey\"=\"Alt+F3\"\n", 30, QStringLiteral("Alt+F3")},
+        {"\"SelectionHotkey\"=\"\"\n", 30, DefaultSelectionHotkey},
+        {"\"SelectionHotkey\"=dword:00000001\n", 30, DefaultSelectionHotkey},
     };
     for (const auto &row : rows) {
         const QByteArray file = Header + "[" + Key.toUtf8() + "]\n" + sound + row.line + "\n";
         writeAll(SettingsFilePath(), file);
         const ProgramSettings settings = ReadStartupSettings(0x0409);
         QCOMPARE(settings.RequestTimeout, row.seconds);
+        QCOMPARE(settings.SelectionHotkey, row.selection);
         QCOMPARE(readAll(SettingsFilePath()), file);
     }
 }
