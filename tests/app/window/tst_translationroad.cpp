@@ -142,6 +142,12 @@ void TestTranslationRoad::sourceLines()
     QFETCH(int, length);
     QCOMPARE(SourceLines(text), lines);
     QCOMPARE(SourceTextLength(text), length);
+    // A job's input gets the same lines and length, worked out on the job's thread.
+    JobInput input = JobInputForText(text, QStringLiteral("en"), QStringLiteral("es"));
+    TakeLines(input);
+    QCOMPARE(input.lines, lines);
+    QCOMPARE(input.textLength, length);
+    QVERIFY(!input.linesSource);
 }
 
 void TestTranslationRoad::statusTexts_data()
