@@ -74,6 +74,8 @@ private slots:
     void hardWrappedTextKeepsItsLineBreaks();
     void localServiceTakesLargeChunksAtOnce();
     void newestPressWins();
+    void languageIntoItselfIsTheNewestPress_data();
+    void languageIntoItselfIsTheNewestPress();
     void pressWaitsWhileTheServiceStarts();
     void stopKeepsThePartTranslated_data();
     void stopKeepsThePartTranslated();
@@ -377,6 +379,52 @@ void TestTranslationRoad::newestPressWins()
     QCOMPARE(window.Memo2->toPlainText(), QStringLiteral("second"));
     QCOMPARE(window.statusLine()->text(), QString());
     QCOMPARE(server.requests().size(), 2);
+}
+
+void TestTranslationRoad::languageIntoItselfIsTheNewestPress_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("short text") << QStringLiteral("Hello\n\nworld");
+    // Long enough for the pane's document to be built on a helper thread.
+    QStringList lines;
+    for (int i = 0; i < 400; ++i)
+        lines << QStringLiteral("line %1 of a text that goes across as it stands").arg(i);
+    QTest::newRow("long text") << lines.join(u'\n');
+}
+
+// A press for a language into itself copies the text across and is the newest press all the
+// same: the older job stops, and its translation never replaces the copy.
+void TestTranslationRoad::languageIntoItselfIsTheNewestPress()
+{
+    QFETCH(QString, text);
+    TestHttpServer server;
+    server.setHandler([](const TestRequest &) {
+        TestReply reply = TestReply::translation(QStringLiteral("primero"));
+        reply.delayMs = 500;
+        return reply;
+    });
+    SetTranslationEndpoint(server.endpoint());
+    TFrmMain window;
+    showWindow(window);
+    QPushButton *stop = window.findChild<QPushButton *>(QStringLiteral("StopBtn"));
+    QVERIFY(stop);
+    const int before = TMyThread::runningCount();
+    window.Memo1->setPlainText(QStringLiteral("uno"));
+    window.TransBtnClick();
+    QVERIFY(server.waitForRequests(1, 5000));
+    QVERIFY(stop->isEnabled());
+
+    window.LangComboBox2->setCurrentIndex(0); // English into English
+    window.Memo1->setPlainText(text);
+    window.TransBtnClick();
+    QVERIFY(!stop->isEnabled());
+    QTRY_COMPARE(window.Memo2->toPlainText(), text);
+    QTRY_COMPARE_WITH_TIMEOUT(TMyThread::runningCount(), before, 2000);
+    QTest::qWait(100); // what the older job still sent has come in
+    QCOMPARE(window.Memo2->toPlainText(), text);
+    QCOMPARE(window.Memo2->textCursor().position(), 0);
+    QCOMPARE(window.statusLine()->text(), QString());
+    QCOMPARE(server.requests().size(), 1);
 }
 
 // While the local service is being started a press waits for it instead of failing to reach it:
