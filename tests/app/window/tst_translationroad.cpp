@@ -9,6 +9,7 @@
 #include "translate/TMyThread.h"
 
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/WindowJobFixture.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
@@ -45,6 +46,13 @@ void ActAsLexorantService(TestHttpServer &server)
         return TestReply::json(R"({"service": "lexorant", "version": 1, "maxChars": 20000, )"
                                R"("formats": ["text", "html"]})");
     });
+}
+
+// Three lines of 120 characters: a classic peer takes each as a chunk of its own.
+QString ThreeClassicChunks()
+{
+    const QString line(120, QLatin1Char('i'));
+    return line + '\n' + line + '\n' + line;
 }
 
 // A plain-text translation that keeps every line break and blank where it is: each word
@@ -90,24 +98,21 @@ private slots:
 private:
     // A shown main window translating English to Spanish.
     void showWindow(TFrmMain &window);
+
+    std::unique_ptr<QTemporaryDir> m_config;
 };
 
 void TestTranslationRoad::init()
 {
-    Settings() = ProgramSettings{};
-    Settings().UiLang = 1;
-    Settings().FromLang = 1;
-    Settings().ToLang = 3;
-    SetRequestsCancelled(false);
+    m_config = PrepareWindowJobs();
     ForgetServiceProfiles();
 }
 
 void TestTranslationRoad::cleanup()
 {
-    TMyThread::abandonAll(5000);
-    SetRequestsCancelled(false);
-    SetTranslationEndpoint(QString());
+    EndWindowJobs();
     ForgetServiceProfiles();
+    m_config.reset();
 }
 
 void TestTranslationRoad::showWindow(TFrmMain &window)
@@ -506,8 +511,7 @@ void TestTranslationRoad::stopKeepsThePartTranslated()
     QVERIFY(stop->geometry().right() > window.TransBtn->x() - 12);
     QVERIFY(window.statusLine()->geometry().right() < stop->x());
     QCOMPARE(stop->focusPolicy(), Qt::NoFocus);
-    const QString line = QString(120, QLatin1Char('i'));
-    window.Memo1->setPlainText(line + '\n' + line + '\n' + line);
+    window.Memo1->setPlainText(ThreeClassicChunks());
     window.TransBtnClick();
     QVERIFY(server.waitForRequests(2, 5000));
     QVERIFY(stop->isEnabled());
@@ -544,9 +548,7 @@ void TestTranslationRoad::failedChunkKeepsEarlierChunks()
     SetTranslationEndpoint(server.endpoint());
     TFrmMain window;
     showWindow(window);
-    // Three lines of 120 characters: one chunk each.
-    const QString line = QString(120, QLatin1Char('i'));
-    window.Memo1->setPlainText(line + '\n' + line + '\n' + line);
+    window.Memo1->setPlainText(ThreeClassicChunks());
 
     window.TransBtnClick();
     QTRY_VERIFY(!window.statusLine()->text().isEmpty() &&
@@ -580,8 +582,7 @@ void TestTranslationRoad::progressOfLongText()
     QProgressBar *bar = window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
     QVERIFY(bar);
     QVERIFY(!bar->isVisible());
-    const QString line = QString(120, QLatin1Char('i'));
-    window.Memo1->setPlainText(line + '\n' + line + '\n' + line);
+    window.Memo1->setPlainText(ThreeClassicChunks());
     window.TransBtnClick();
     QTRY_COMPARE(window.statusLine()->text(), QStringLiteral("Translating... 1/3"));
     QVERIFY(bar->isVisible());
