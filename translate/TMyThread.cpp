@@ -62,7 +62,7 @@ void TMyThread::run()
     try {
         // Split in place: the text is let go before the first request.
         TakeLines(m_input);
-        // A stop also ends the question to the service and the splitting of the text.
+        // A stop also ends the question to the service.
         const RequestCancelScope scope([this] { return m_stop.load(); });
         if (!m_hasProfile) {
             m_profile = ServiceProfileFor(TranslationEndpoint());
