@@ -60,11 +60,9 @@ void TMyThread::run()
 {
     JobResult result;
     try {
-        if (m_input.linesSource) {
-            m_input.lines = m_input.linesSource();
-            m_input.linesSource = nullptr;
-        }
-        // A stop also ends the question to the service and the splitting of the text.
+        // Split in place: the text is let go before the first request.
+        TakeLines(m_input);
+        // A stop also ends the question to the service.
         const RequestCancelScope scope([this] { return m_stop.load(); });
         if (!m_hasProfile) {
             m_profile = ServiceProfileFor(TranslationEndpoint());

@@ -647,8 +647,7 @@ JobResult RunTranslationJob(const JobInput &input, const ServiceProfile &profile
 {
     if (input.linesSource) {
         JobInput split = input;
-        split.lines = input.linesSource();
-        split.linesSource = nullptr;
+        TakeLines(split);
         return RunTranslationJob(split, profile, request, control);
     }
     return profile.classic ? RunClassic(input, profile, request, control)
@@ -696,12 +695,24 @@ int SourceTextLength(const QString &rawText)
     return int(qMin<qsizetype>(length, INT_MAX));
 }
 
+void TakeLines(JobInput &input)
+{
+    if (!input.linesSource)
+        return;
+    input.lines = input.linesSource();
+    input.linesSource = nullptr;
+    // The text's length, each line break counting two, as SourceTextLength() gives it.
+    qsizetype length = 2 * qMax<qsizetype>(0, input.lines.size() - 1);
+    for (const QString &line : std::as_const(input.lines))
+        length += line.size();
+    input.textLength = int(qMin<qsizetype>(length, INT_MAX));
+}
+
 JobInput JobInputForText(QString rawText, const QString &source, const QString &target)
 {
     JobInput input;
     input.sourceCode = source;
     input.targetCode = target;
-    input.textLength = SourceTextLength(rawText);
     input.linesSource = [text = std::move(rawText)] { return SourceLines(text); };
     return input;
 }

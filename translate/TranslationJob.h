@@ -38,10 +38,14 @@ struct JobInput
     int textLength = 0;
     QString sourceCode;
     QString targetCode;
-    // When set, the job's thread calls it for lines before the first request: splitting a long
-    // text is work the window leaves to the job.
+    // When set, the job's thread calls it for lines before the first request and works
+    // textLength out from them: splitting a long text is work the window leaves to the job.
     std::function<QStringList()> linesSource;
 };
+
+// Splits the text of an input that has a linesSource: lines and textLength filled in, the source
+// (and the text it holds) let go. Any other input is left as it is.
+void TakeLines(JobInput &input);
 
 // The source text's own lines: the text as a pane's document holds it (QTextDocument::toRawText:
 // paragraphs separated by U+2029, forced breaks U+2028), or plain text with "\n", "\r\n" or "\r",
@@ -50,8 +54,8 @@ struct JobInput
 QStringList SourceLines(const QString &rawText);
 // The length of that text with each line break counted as two characters (CR LF).
 int SourceTextLength(const QString &rawText);
-// The job input for a text as typed or read: its length now, its lines split on the job's thread
-// (a long text takes a while to split).
+// The job input for a text as typed or read: its lines and its length worked out on the job's
+// thread (a long text takes a while to split).
 JobInput JobInputForText(QString rawText, const QString &source, const QString &target);
 
 struct JobResult

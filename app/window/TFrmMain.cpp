@@ -341,17 +341,7 @@ void TFrmMain::TransBtnClick()
     // Nothing to translate: nothing to do, nothing to say.
     if (Memo1->document()->isEmpty())
         return;
-    // A language into itself needs no service: the translation is the text as it stands.
-    if (LangComboBox1->currentIndex() >= 0 &&
-        LangComboBox1->currentIndex() == LangComboBox2->currentIndex()) {
-        QString text = Memo1->document()->toRawText();
-        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-        Memo2->setPlainText(text);
-        Memo2->moveCursor(QTextCursor::Start);
-        m_status->clear();
-        m_status->setToolTip(QString());
-        return;
-    }
+    // A language into itself is copied across by the road, which keeps the newest press winning.
     m_road->start(uiLang());
 }
 

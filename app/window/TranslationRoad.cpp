@@ -171,6 +171,12 @@ void TranslationRoad::showRunning(bool running)
 
 void TranslationRoad::start(int uiLang)
 {
+    m_uiLang = uiLang;
+    // A language into itself needs no service: the translation is the text as it stands.
+    if (m_from->currentIndex() >= 0 && m_from->currentIndex() == m_to->currentIndex()) {
+        copyAcross();
+        return;
+    }
     Route route;
     if (m_router) {
         route = m_router(m_from->currentIndex() + 1, m_to->currentIndex() + 1, uiLang);
@@ -189,7 +195,6 @@ void TranslationRoad::start(int uiLang)
                                        LoadText(m_from->currentIndex() + 1),
                                        LoadText(m_to->currentIndex() + 1))};
     m_placeholder = LoadText(1000 * uiLang + 127);
-    m_uiLang = uiLang;
     m_target->moveCursor(QTextCursor::Start);
     m_target->setPlainText(m_placeholder);
     showRunning(true);
@@ -230,6 +235,21 @@ void TranslationRoad::launch(Press press)
         thread, &TMyThread::finished, this,
         [this, job](const JobResult &result) { deliver(job, result); }, Qt::QueuedConnection);
     thread->start();
+}
+
+void TranslationRoad::copyAcross()
+{
+    // The newest press wins here too: an older job stops and a waiting press goes.
+    if (m_current)
+        m_current->stop();
+    m_current = nullptr;
+    m_waiting.reset();
+    m_doneText.clear();
+    showRunning(false);
+    JobResult copy;
+    copy.text = m_source->document()->toRawText();
+    copy.text.replace(QChar::ParagraphSeparator, u'\n');
+    present(++m_newest, copy);
 }
 
 void TranslationRoad::stop()
@@ -279,6 +299,11 @@ void TranslationRoad::deliver(quint64 job, const JobResult &result)
         return; // an older press: its result and its message stay out
     m_current = nullptr;
     showRunning(false);
+    present(job, result);
+}
+
+void TranslationRoad::present(quint64 job, const JobResult &result)
+{
     if (result.text.size() < LongTranslation) {
         m_target->setPlainText(PaneText(result.text));
         show(result);

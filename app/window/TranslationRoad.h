@@ -32,9 +32,11 @@ QString FinishedStatusText(const JobResult &result);
 // The road of a translation: each start() takes the two pickers' language codes, puts the
 // placeholder into the translation pane, copies the source pane's text and runs one job on a
 // worker thread. The newest press wins: starting a job stops the older ones, whose results and
-// messages never reach the window. While a job runs, the status line shows its progress and a
-// bar with the share done, and the Stop button (or Esc in either pane) ends it at once, keeping
-// what was translated. A job that ends after this object is gone delivers nothing.
+// messages never reach the window. A press for a language into itself starts no job: the source
+// text goes across as it stands, and it is the newest press all the same. While a job runs, the
+// status line shows its progress and a bar with the share done, and the Stop button (or Esc in
+// either pane) ends it at once, keeping what was translated. A job that ends after this object is
+// gone delivers nothing.
 //
 // Whenever the pair of languages changes (the window's first show included), the service is
 // asked in the background to get that pair ready, with nothing shown.
@@ -94,8 +96,13 @@ private:
         JobInput input;
     };
     void launch(Press press);
+    // The source text as its own translation, for a language into itself.
+    void copyAcross();
     void showProgress(quint64 job, int done, int total);
     void deliver(quint64 job, const JobResult &result);
+    // Puts the result of job into the translation pane; a long one's document is built on a
+    // helper thread, and dropped if a newer press came meanwhile.
+    void present(quint64 job, const JobResult &result);
     // The translation of the newest job is in the pane: status line and signal.
     void show(const JobResult &result);
     void showRunning(bool running);

@@ -9,6 +9,7 @@
 #include "translate/TMyThread.h"
 
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/WindowJobFixture.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
@@ -47,6 +48,13 @@ void ActAsLexorantService(TestHttpServer &server)
     });
 }
 
+// Three lines of 120 characters: a classic peer takes each as a chunk of its own.
+QString ThreeClassicChunks()
+{
+    const QString line(120, QLatin1Char('i'));
+    return line + '\n' + line + '\n' + line;
+}
+
 // A plain-text translation that keeps every line break and blank where it is: each word
 // upper-cased.
 TestReply UpperCasePlain(const TestRequest &request)
@@ -74,6 +82,8 @@ private slots:
     void hardWrappedTextKeepsItsLineBreaks();
     void localServiceTakesLargeChunksAtOnce();
     void newestPressWins();
+    void languageIntoItselfIsTheNewestPress_data();
+    void languageIntoItselfIsTheNewestPress();
     void pressWaitsWhileTheServiceStarts();
     void stopKeepsThePartTranslated_data();
     void stopKeepsThePartTranslated();
@@ -88,24 +98,21 @@ private slots:
 private:
     // A shown main window translating English to Spanish.
     void showWindow(TFrmMain &window);
+
+    std::unique_ptr<QTemporaryDir> m_config;
 };
 
 void TestTranslationRoad::init()
 {
-    Settings() = ProgramSettings{};
-    Settings().UiLang = 1;
-    Settings().FromLang = 1;
-    Settings().ToLang = 3;
-    SetRequestsCancelled(false);
+    m_config = PrepareWindowJobs();
     ForgetServiceProfiles();
 }
 
 void TestTranslationRoad::cleanup()
 {
-    TMyThread::abandonAll(5000);
-    SetRequestsCancelled(false);
-    SetTranslationEndpoint(QString());
+    EndWindowJobs();
     ForgetServiceProfiles();
+    m_config.reset();
 }
 
 void TestTranslationRoad::showWindow(TFrmMain &window)
@@ -142,6 +149,12 @@ void TestTranslationRoad::sourceLines()
     QFETCH(int, length);
     QCOMPARE(SourceLines(text), lines);
     QCOMPARE(SourceTextLength(text), length);
+    // A job's input gets the same lines and length, worked out on the job's thread.
+    JobInput input = JobInputForText(text, QStringLiteral("en"), QStringLiteral("es"));
+    TakeLines(input);
+    QCOMPARE(input.lines, lines);
+    QCOMPARE(input.textLength, length);
+    QVERIFY(!input.linesSource);
 }
 
 void TestTranslationRoad::statusTexts_data()
@@ -373,6 +386,52 @@ void TestTranslationRoad::newestPressWins()
     QCOMPARE(server.requests().size(), 2);
 }
 
+void TestTranslationRoad::languageIntoItselfIsTheNewestPress_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("short text") << QStringLiteral("Hello\n\nworld");
+    // Long enough for the pane's document to be built on a helper thread.
+    QStringList lines;
+    for (int i = 0; i < 400; ++i)
+        lines << QStringLiteral("line %1 of a text that goes across as it stands").arg(i);
+    QTest::newRow("long text") << lines.join(u'\n');
+}
+
+// A press for a language into itself copies the text across and is the newest press all the
+// same: the older job stops, and its translation never replaces the copy.
+void TestTranslationRoad::languageIntoItselfIsTheNewestPress()
+{
+    QFETCH(QString, text);
+    TestHttpServer server;
+    server.setHandler([](const TestRequest &) {
+        TestReply reply = TestReply::translation(QStringLiteral("primero"));
+        reply.delayMs = 500;
+        return reply;
+    });
+    SetTranslationEndpoint(server.endpoint());
+    TFrmMain window;
+    showWindow(window);
+    QPushButton *stop = window.findChild<QPushButton *>(QStringLiteral("StopBtn"));
+    QVERIFY(stop);
+    const int before = TMyThread::runningCount();
+    window.Memo1->setPlainText(QStringLiteral("uno"));
+    window.TransBtnClick();
+    QVERIFY(server.waitForRequests(1, 5000));
+    QVERIFY(stop->isEnabled());
+
+    window.LangComboBox2->setCurrentIndex(0); // English into English
+    window.Memo1->setPlainText(text);
+    window.TransBtnClick();
+    QVERIFY(!stop->isEnabled());
+    QTRY_COMPARE(window.Memo2->toPlainText(), text);
+    QTRY_COMPARE_WITH_TIMEOUT(TMyThread::runningCount(), before, 2000);
+    QTest::qWait(100); // what the older job still sent has come in
+    QCOMPARE(window.Memo2->toPlainText(), text);
+    QCOMPARE(window.Memo2->textCursor().position(), 0);
+    QCOMPARE(window.statusLine()->text(), QString());
+    QCOMPARE(server.requests().size(), 1);
+}
+
 // While the local service is being started a press waits for it instead of failing to reach it:
 // it takes the text it had, shows that it is translating, and goes out once the road is
 // released. Stop drops a waiting press, and of several the newest is the one that goes.
@@ -452,8 +511,7 @@ void TestTranslationRoad::stopKeepsThePartTranslated()
     QVERIFY(stop->geometry().right() > window.TransBtn->x() - 12);
     QVERIFY(window.statusLine()->geometry().right() < stop->x());
     QCOMPARE(stop->focusPolicy(), Qt::NoFocus);
-    const QString line = QString(120, QLatin1Char('i'));
-    window.Memo1->setPlainText(line + '\n' + line + '\n' + line);
+    window.Memo1->setPlainText(ThreeClassicChunks());
     window.TransBtnClick();
     QVERIFY(server.waitForRequests(2, 5000));
     QVERIFY(stop->isEnabled());
@@ -490,9 +548,7 @@ void TestTranslationRoad::failedChunkKeepsEarlierChunks()
     SetTranslationEndpoint(server.endpoint());
     TFrmMain window;
     showWindow(window);
-    // Three lines of 120 characters: one chunk each.
-    const QString line = QString(120, QLatin1Char('i'));
-    window.Memo1->setPlainText(line + '\n' + line + '\n' + line);
+    window.Memo1->setPlainText(ThreeClassicChunks());
 
     window.TransBtnClick();
     QTRY_VERIFY(!window.statusLine()->text().isEmpty() &&
@@ -526,8 +582,7 @@ void TestTranslationRoad::progressOfLongText()
     QProgressBar *bar = window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
     QVERIFY(bar);
     QVERIFY(!bar->isVisible());
-    const QString line = QString(120, QLatin1Char('i'));
-    window.Memo1->setPlainText(line + '\n' + line + '\n' + line);
+    window.Memo1->setPlainText(ThreeClassicChunks());
     window.TransBtnClick();
     QTRY_COMPARE(window.statusLine()->text(), QStringLiteral("Translating... 1/3"));
     QVERIFY(bar->isVisible());
