@@ -10,7 +10,6 @@
 #include "app/settings/LocaleRules.h"
 #include "app/settings/Settings.h"
 #include "app/window/TFrmMain.h"
-#include "translate/ServiceClient.h"
 
 #include <cstdio>
 
@@ -62,25 +61,20 @@ int main(int argc, char *argv[])
     // The main window ends the program when it closes, also while it is hidden in the tray.
     app.setQuitOnLastWindowClosed(false);
 
-    // A later start hands its wish to the running copy, which alone may hold the hotkey.
+    // A later start hands its wish to the running copy, which alone may hold the hotkey. The claim
+    // comes first: the first copy pays no call to ask whether another runs, and of two copies
+    // started at once the one that lost the claim hands over to the other.
     InstanceServer instance;
-    if (!line.newInstance) {
-        const InstanceCommand command = line.action == CommandLine::Action::Toggle
-                                            ? InstanceCommand::Toggle
-                                            : InstanceCommand::Activate;
-        if (SendToRunningInstance(command))
-            return 0;
-        // Two copies started at once: the one that lost the claim hands over to the other.
-        if (instance.claim() == InstanceServer::Claim::Taken && SendToRunningInstance(command))
-            return 0;
-    }
+    if (!line.newInstance && instance.claim() == InstanceServer::Claim::Taken &&
+        SendToRunningInstance(line.action == CommandLine::Action::Toggle
+                                  ? InstanceCommand::Toggle
+                                  : InstanceCommand::Activate))
+        return 0;
 
     // A stop asked from outside closes the window as Exit does, so the settings are stored.
     StopSignals stopSignals;
     Settings() = ReadStartupSettings(UserLocaleId());
-    const QString endpoint = line.endpoint.isEmpty() ? Settings().Endpoint : line.endpoint;
-    SetTranslationEndpoint(endpoint.isEmpty() ? BuiltInLocalEndpoint() : endpoint);
-    SetRequestDeadlineSeconds(Settings().RequestTimeout);
+    UseServiceSettings(line);
 
     int code = 0;
     {

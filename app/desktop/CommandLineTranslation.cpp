@@ -43,6 +43,13 @@ QString ChosenCode(const QString &given, int settingsIndex, bool *ok)
 }
 } // namespace
 
+void UseServiceSettings(const CommandLine &line)
+{
+    const QString endpoint = line.endpoint.isEmpty() ? Settings().Endpoint : line.endpoint;
+    SetTranslationEndpoint(endpoint.isEmpty() ? BuiltInLocalEndpoint() : endpoint);
+    SetRequestDeadlineSeconds(Settings().RequestTimeout);
+}
+
 int LanguageIndexOfCode(const QString &code)
 {
     for (int index = 1; index <= LanguageCount; ++index) {
@@ -74,8 +81,7 @@ JobResult TranslateText(const QString &text, const QString &source, const QStrin
 int RunCommandLineTranslation(const CommandLine &line)
 {
     Settings() = ReadStartupSettings(UserLocaleId());
-    const QString endpoint = line.endpoint.isEmpty() ? Settings().Endpoint : line.endpoint;
-    SetTranslationEndpoint(endpoint.isEmpty() ? BuiltInLocalEndpoint() : endpoint);
+    UseServiceSettings(line);
 
     bool fromOk = false;
     bool toOk = false;

@@ -18,6 +18,11 @@ enum TranslateExit {
     TranslateNoService = 3, // the local service could not be started
 };
 
+// Points this run's requests where --endpoint says, else where the Endpoint setting says, else at
+// the built-in local service, and gives them the RequestTimeout setting's deadline. The window and
+// `--translate` both start with it, once Settings() is read.
+void UseServiceSettings(const CommandLine &line);
+
 // The LanguageIndex of a language code (any case), 0 when no language has it.
 int LanguageIndexOfCode(const QString &code);
 

@@ -51,9 +51,9 @@ DesktopSession::DesktopSession(TFrmMain *window, InstanceServer *instance)
     m_autostart->setObjectName(QStringLiteral("AutostartItem"));
     m_autostart->setProperty(MenuTextProperty, StartWithSessionText);
     m_autostart->setCheckable(true);
-    m_autostart->setChecked(AutostartEnabled());
     window->N3->addAction(m_autostart);
-    // The entry may have been written or removed by another copy or by hand meanwhile.
+    // The entry is looked at when the menu opens, not at start-up: it may have been written or
+    // removed by another copy or by hand meanwhile.
     connect(window->N3, &QMenu::aboutToShow, this,
             [this] { m_autostart->setChecked(AutostartEnabled()); });
     connect(m_autostart, &QAction::triggered, this, Guarded([this] {
@@ -102,24 +102,21 @@ void DesktopSession::startServiceIfNeeded()
 {
     if (m_serviceThread)
         return;
-    auto problem = std::make_shared<QString>();
-    auto ok = std::make_shared<bool>(true);
-    m_serviceThread = QThread::create([this, problem, ok] {
-        const ServiceOutcome outcome = EnsureLocalService([this] {
+    auto outcome = std::make_shared<ServiceOutcome>();
+    m_serviceThread = QThread::create([this, outcome] {
+        *outcome = EnsureLocalService([this] {
             QMetaObject::invokeMethod(
                 this, [this] { showServiceStarting(); }, Qt::QueuedConnection);
         });
-        *ok = outcome.ok;
-        *problem = outcome.problem;
     });
-    connect(m_serviceThread, &QThread::finished, this, [this, problem, ok] {
+    connect(m_serviceThread, &QThread::finished, this, [this, outcome] {
         m_serviceThread->deleteLater();
         m_serviceThread = nullptr;
-        showServiceOutcome(*ok, *problem);
+        showServiceOutcome(outcome->ok, outcome->problem);
         // A press that waited goes out now; without a service it fails and says so.
         if (m_road && m_road->isHeld())
             m_road->release();
-        emit serviceReady(*ok);
+        emit serviceReady(outcome->ok);
     });
     m_serviceThread->start();
 }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QStandardPaths>
 
 namespace {
@@ -133,18 +134,20 @@ InstanceServer::Claim InstanceServer::claim()
     }
 
     const QString path = InstanceSocketPath();
+    // listen() puts its socket in place by a rename, over any socket at the path, a live one
+    // included: so claims are taken one at a time, and a socket that answers is another copy's.
+    QLockFile claiming(path + QStringLiteral(".lock"));
+    claiming.tryLock(ReplyWaitMs);
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    if (probe.waitForConnected(1000))
+        return Claim::Taken;
+    // A socket file nobody answers on is left from a copy that died.
+    QLocalServer::removeServer(path);
     m_socket = new QLocalServer(this);
     m_socket->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_socket->listen(path)) {
-        // A socket file nobody answers on is left from a copy that died.
-        QLocalSocket probe;
-        probe.connectToServer(path);
-        if (probe.waitForConnected(1000))
-            return Claim::Taken;
-        QLocalServer::removeServer(path);
-        if (!m_socket->listen(path))
-            return Claim::Failed;
-    }
+    if (!m_socket->listen(path))
+        return Claim::Failed;
     connect(m_socket, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *peer = m_socket->nextPendingConnection()) {
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);

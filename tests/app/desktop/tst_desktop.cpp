@@ -7,6 +7,7 @@
 #include "app/desktop/CommandLine.h"
 #include "app/desktop/CommandLineTranslation.h"
 #include "app/desktop/DesktopSession.h"
+#include "app/desktop/Instance.h"
 #include "app/desktop/ServiceLauncher.h"
 #include "app/settings/LocaleRules.h"
 #include "app/settings/Settings.h"
@@ -36,6 +37,9 @@ private slots:
     void parsesCommandLine_data();
     void parsesCommandLine();
     void languageCodes();
+    void serviceSettingsOfTheRun_data();
+    void serviceSettingsOfTheRun();
+    void onlyOneCopyClaimsTheLocalSocket();
     void autostartItemWritesAndRemovesTheEntry();
     void autostartEntryQuotesAnUnusualPath();
     void optionsItemsShareOneSetOfAccessKeys_data();
@@ -107,6 +111,68 @@ void TestDesktop::languageCodes()
     QVERIFY(!CommandLineHelp().contains(QStringLiteral("run-service")));
 }
 
+void TestDesktop::serviceSettingsOfTheRun_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("timeout");
+    QTest::addColumn<QString>("endpoint");
+    QTest::addColumn<int>("deadline");
+    const QString fromSetting = QStringLiteral("http://127.0.0.1:9");
+    const QString fromOption = QStringLiteral("http://127.0.0.1:7");
+    QTest::newRow("nothing given") << QString() << QString() << 30 << QString() << 30;
+    QTest::newRow("settings") << QString() << fromSetting << 90 << fromSetting << 90;
+    QTest::newRow("--endpoint over the setting")
+        << fromOption << fromSetting << 5 << fromOption << 5;
+    QTest::newRow("no timeout set") << QString() << QString() << 0 << QString() << 30;
+}
+
+// The window and --translate alike send where --endpoint or the settings say, within the
+// RequestTimeout setting's deadline.
+void TestDesktop::serviceSettingsOfTheRun()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, setting);
+    QFETCH(int, timeout);
+    QFETCH(QString, endpoint);
+    QFETCH(int, deadline);
+    const ProgramSettings kept = Settings();
+    Settings().Endpoint = setting;
+    Settings().RequestTimeout = timeout;
+    CommandLine line;
+    line.endpoint = option;
+    UseServiceSettings(line);
+    Settings() = kept;
+    QCOMPARE(TranslationEndpoint(), endpoint.isEmpty() ? BuiltInLocalEndpoint() : endpoint);
+    QCOMPARE(CurrentRequestLimits().deadlineSeconds, deadline);
+    SetTranslationEndpoint(QString());
+    SetRequestDeadlineSeconds(0);
+}
+
+// Without a session bus the first copy listens on the local socket; a later one, also one started
+// at the same moment, finds it there and hands over instead of taking the socket from it.
+void TestDesktop::onlyOneCopyClaimsTheLocalSocket()
+{
+    QTemporaryDir runtime;
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray keptRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    {
+        InstanceServer first;
+        QCOMPARE(first.claim(), InstanceServer::Claim::Claimed);
+        QCOMPARE(first.channel(), QStringLiteral("local socket"));
+        InstanceServer second;
+        QCOMPARE(second.claim(), InstanceServer::Claim::Taken);
+        QCOMPARE(second.channel(), QString());
+    }
+    // The socket goes with the copy that held it.
+    InstanceServer next;
+    QCOMPARE(next.claim(), InstanceServer::Claim::Claimed);
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+    qputenv("XDG_RUNTIME_DIR", keptRuntime);
+}
+
 void TestDesktop::autostartItemWritesAndRemovesTheEntry()
 {
     TFrmMain window;
@@ -128,6 +194,14 @@ void TestDesktop::autostartItemWritesAndRemovesTheEntry()
     QVERIFY(validate.waitForFinished());
     QCOMPARE(validate.readAll(), QByteArray());
     QCOMPARE(validate.exitCode(), 0);
+    // The item shows the entry as it is when the menu opens, also one removed by hand.
+    entry.close();
+    QVERIFY(QFile::remove(AutostartEntryPath()));
+    emit window.N3->aboutToShow();
+    QVERIFY(!item->isChecked());
+    SetAutostart(true);
+    emit window.N3->aboutToShow();
+    QVERIFY(item->isChecked());
 
     item->trigger();
     QVERIFY(!item->isChecked());
@@ -142,8 +216,6 @@ void TestDesktop::autostartEntryQuotesAnUnusualPath()
              qPrintable(text));
 }
 
-// The window starts the service in the background: the status line says so while the window goes
-// on working, and then clears, or tells why the service could not start.
 void TestDesktop::optionsItemsShareOneSetOfAccessKeys_data()
 {
     QTest::addColumn<int>("k");
@@ -193,6 +265,8 @@ void TestDesktop::statusLineFollowsTheServiceStart_data()
                           "/nonexistent/server.py is missing");
 }
 
+// The window starts the service in the background: the status line says so while the window goes
+// on working, and then clears, or tells why the service could not start.
 void TestDesktop::statusLineFollowsTheServiceStart()
 {
     QFETCH(QString, program);
